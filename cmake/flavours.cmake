@@ -1,0 +1,95 @@
+# Build flavours. A flavour is a set of compile and link flags, the macro that
+# selects its interface integer, and the static BLAS/LAPACK archive that its
+# engines carry privately. A variant (for example the sanitizer build) reuses a
+# flavour's library names in a folder of its own.
+
+set(KIV_FLAVOURS "" CACHE INTERNAL "")
+
+# The command that runs this flavour's test programs: none where the machine
+# runs its code natively; qemu user emulation where the kernel cannot (some
+# x86-64 kernels are built without 32-bit support).
+function(kiv_find_runner id flags)
+  set(dir ${CMAKE_BINARY_DIR}/runner_probe_${id})
+  file(WRITE ${dir}/probe.c "int main(void) { return 0; }\n")
+  execute_process(COMMAND ${CMAKE_C_COMPILER} ${flags} probe.c -o probe
+    WORKING_DIRECTORY ${dir} RESULT_VARIABLE built)
+  if(NOT built EQUAL 0)
+    message(FATAL_ERROR "cannot build ${id} code: run scripts/install-deps")
+  endif()
+  execute_process(COMMAND ${dir}/probe RESULT_VARIABLE ran OUTPUT_QUIET ERROR_QUIET)
+  set(runner "")
+  if(NOT ran EQUAL 0)
+    find_program(QEMU_I386 qemu-i386 REQUIRED)
+    set(runner ${QEMU_I386})
+    message(STATUS "${id}: this kernel does not run 32-bit code; tests run under ${runner}")
+  endif()
+  set(KIV_${id}_RUNNER "${runner}" CACHE INTERNAL "")
+endfunction()
+
+# kiv_define_flavour(<suffix> [VARIANT <name>] FLAGS ... DEFINE <macro> BLAS <archive>)
+function(kiv_define_flavour suffix)
+  cmake_parse_arguments(ARG "" "VARIANT;DEFINE;BLAS" "FLAGS" ${ARGN})
+  set(id ${suffix})
+  if(ARG_VARIANT)
+    set(id ${suffix}_${ARG_VARIANT})
+  endif()
+  if(NOT EXISTS ${ARG_BLAS})
+    message(FATAL_ERROR "BLAS archive ${ARG_BLAS} is missing: run scripts/install-deps")
+  endif()
+  set(KIV_FLAVOURS ${KIV_FLAVOURS} ${id} CACHE INTERNAL "")
+  set(KIV_${id}_SUFFIX ${suffix} CACHE INTERNAL "")
+  set(KIV_${id}_FLAGS ${ARG_FLAGS} CACHE INTERNAL "")
+  set(KIV_${id}_DEFINE ${ARG_DEFINE} CACHE INTERNAL "")
+  set(KIV_${id}_BLAS ${ARG_BLAS} CACHE INTERNAL "")
+  set(KIV_${id}_DIR ${CMAKE_BINARY_DIR}/${id} CACHE INTERNAL "")
+  kiv_find_runner(${id} "${ARG_FLAGS}")
+endfunction()
+
+# Compile and link a target for flavour <id>; its outputs go to the flavour's folder.
+function(kiv_use_flavour target id)
+  target_compile_options(${target} PRIVATE ${KIV_${id}_FLAGS})
+  target_link_options(${target} PRIVATE ${KIV_${id}_FLAGS})
+  target_compile_definitions(${target} PRIVATE ${KIV_${id}_DEFINE})
+  set_target_properties(${target} PROPERTIES
+    LIBRARY_OUTPUT_DIRECTORY ${KIV_${id}_DIR}
+    RUNTIME_OUTPUT_DIRECTORY ${KIV_${id}_DIR}
+    CROSSCOMPILING_EMULATOR "${KIV_${id}_RUNNER}")
+endfunction()
+
+# kiv_engine_library(<name> <id> EXPORTS <symbol>... SOURCES <file>...)
+# Builds lib<name><suffix>.so for flavour <id>, exporting the given symbols and
+# nothing else. BLAS/LAPACK are linked statically and kept private, so the
+# engine calls the BLAS of its own integer width whatever the host has loaded.
+function(kiv_engine_library name id)
+  cmake_parse_arguments(ARG "" "" "EXPORTS;SOURCES" ${ARGN})
+  set(suffix ${KIV_${id}_SUFFIX})
+  set(target ${name}_${id})
+  string(TOUPPER "${name}_${suffix}" node)
+  list(JOIN ARG_EXPORTS "; " symbols)
+  set(map ${CMAKE_CURRENT_BINARY_DIR}/${target}.map)
+  file(WRITE ${map} "${node} {\n  global: ${symbols};\n  local: *;\n};\n")
+
+  add_library(${target} SHARED ${ARG_SOURCES})
+  kiv_use_flavour(${target} ${id})
+  set_target_properties(${target} PROPERTIES
+    OUTPUT_NAME ${name}_${suffix}
+    LINK_DEPENDS ${map})
+  target_include_directories(${target}
+    PUBLIC ${PROJECT_SOURCE_DIR}/include
+    PRIVATE ${PROJECT_SOURCE_DIR}/engines/common)
+  # The method's order of floating-point operations is part of its definition.
+  target_compile_options(${target} PRIVATE -ffp-contract=off)
+  target_link_options(${target} PRIVATE
+    -Wl,--version-script=${map} -Wl,--exclude-libs,ALL -Wl,--no-undefined)
+  target_link_libraries(${target} PRIVATE ${KIV_${id}_BLAS} gfortran m pthread)
+endfunction()
+
+# A static GoogleTest for flavour <id>, built from Debian's googletest sources.
+function(kiv_gtest id)
+  set(src /usr/src/googletest/googletest)
+  add_library(gtest_${id} STATIC ${src}/src/gtest-all.cc ${src}/src/gtest_main.cc)
+  kiv_use_flavour(gtest_${id} ${id})
+  target_include_directories(gtest_${id} SYSTEM PUBLIC ${src}/include PRIVATE ${src})
+  target_link_libraries(gtest_${id} PUBLIC pthread)
+  target_compile_options(gtest_${id} PRIVATE -w)
+endfunction()

@@ -1,0 +1,118 @@
+/*
+ * kiv_engine.h - the calling contract of the ivp step engines.
+ *
+ * Three engine libraries, each built in two flavours:
+ *   kiv_rke  England's explicit Runge-Kutta pair          SRKE
+ *   kiv_xpo  Lawson exponential Runge-Kutta               SXPON  SXPOI  SXPOU
+ *   kiv_stf  Rosenbrock (stiff)                           SSTFN  SSTFA
+ * The _em64t_ilp64 flavour (x86-64) passes 64-bit integers, the _ia32 flavour
+ * (32-bit x86) 32-bit integers; nothing else differs.
+ *
+ * One call of an entry makes one accepted step of adaptive size or reports
+ * failure. Every argument is passed by reference, scalars included. The common
+ * tail of every entry, after its leading arguments, is
+ *
+ *   N      in      number of state components, >= 1
+ *   Hmin   in      step floor; only |Hmin| is used
+ *   Hmax   in      cap on step growth; only |Hmax| is used
+ *   eps    in      error tolerance of a try
+ *   P      in      the error is measured relative to the largest component
+ *                  magnitude of the new state when that is >= P, else absolute
+ *   X      in/out  state at T0, replaced by the new state on success
+ *   T0     in/out  time of X, advanced by the accepted step on success
+ *   H      in/out  step to try first (its sign is the direction); on return
+ *                  the step proposed for the next call
+ *   work   scratch caller-owned array of kiv_work_<entry>(N) reals
+ *   status out     KIV_STATUS_OK or KIV_STATUS_FAILED, written on every call
+ *
+ * What callers may rely on:
+ *   - at most one accepted step per call; on success T0 has advanced by
+ *     exactly that step and X holds the state at the new T0;
+ *   - when the accepted step is shorter than the H passed in, H returns that
+ *     step; growth happens only when the H passed in was accepted as it was;
+ *   - on failure T0 and X are untouched (H may have been reduced);
+ *   - the engine keeps no state between calls, allocates nothing, prints
+ *     nothing, and hands the pass-through reference and the N reference,
+ *     unread, to every callback call.
+ */
+#ifndef KIV_ENGINE_H
+#define KIV_ENGINE_H
+
+#include <stdint.h>
+
+/* The engine integer: N, the status code and the pass-through argument. */
+#if UINTPTR_MAX == UINT64_MAX
+typedef int64_t kiv_int;
+#define KIV_ENGINE_SUFFIX "_em64t_ilp64"
+#else
+typedef int32_t kiv_int;
+#define KIV_ENGINE_SUFFIX "_ia32"
+#endif
+
+#define KIV_STATUS_OK 0
+#define KIV_STATUS_FAILED 65
+
+#ifdef __cplusplus
+extern "C" {
+#endif
+
+/* Callback forms. A vector callback writes N reals to out, a matrix callback
+ * N*N reals, column by column. A callback writes only out and keeps no
+ * reference to any argument after it returns. */
+typedef void kiv_fn_tx(kiv_int *pass, const kiv_int *n, const double *t,
+                       const double *x, double *out); /* time and state */
+typedef void kiv_fn_x(kiv_int *pass, const kiv_int *n, const double *x,
+                      double *out); /* state only */
+typedef void kiv_fn_t(kiv_int *pass, const kiv_int *n, const double *t,
+                      double *out); /* time only */
+
+/* kiv_rke: x' = f(t, x); F vector. Work: 7N. */
+void SRKE(kiv_int *pass, kiv_fn_tx *f,
+          const kiv_int *n, const double *hmin, const double *hmax,
+          const double *eps, const double *p, double *x, double *t0, double *h,
+          double *work, kiv_int *status);
+
+/* kiv_xpo: x' = f(t, x) with its Jacobian split off; F vector, FJ matrix. */
+void SXPON(kiv_int *pass, kiv_fn_tx *f, kiv_fn_tx *fj,
+           const kiv_int *n, const double *hmin, const double *hmax,
+           const double *eps, const double *p, double *x, double *t0, double *h,
+           double *work, kiv_int *status);
+/* kiv_xpo: x' = A(t) x + b(t); FA matrix, FI vector. */
+void SXPOI(kiv_int *pass, kiv_fn_t *fa, kiv_fn_t *fi,
+           const kiv_int *n, const double *hmin, const double *hmax,
+           const double *eps, const double *p, double *x, double *t0, double *h,
+           double *work, kiv_int *status);
+/* kiv_xpo: x' = B x + g(t, x); B the constant N*N matrix (read only), FU vector. */
+void SXPOU(kiv_int *pass, const double *b, kiv_fn_tx *fu,
+           const kiv_int *n, const double *hmin, const double *hmax,
+           const double *eps, const double *p, double *x, double *t0, double *h,
+           double *work, kiv_int *status);
+
+/* kiv_stf: x' = f(t, x); F vector, FJ matrix (df/dx), FT vector (df/dt). */
+void SSTFN(kiv_int *pass, kiv_fn_tx *f, kiv_fn_tx *fj, kiv_fn_tx *ft,
+           const kiv_int *n, const double *hmin, const double *hmax,
+           const double *eps, const double *p, double *x, double *t0, double *h,
+           double *work, kiv_int *status);
+/* kiv_stf: x' = f(x); F vector, FJ matrix. */
+void SSTFA(kiv_int *pass, kiv_fn_x *f, kiv_fn_x *fj,
+           const kiv_int *n, const double *hmin, const double *hmax,
+           const double *eps, const double *p, double *x, double *t0, double *h,
+           double *work, kiv_int *status);
+
+/* Work-array lengths in reals, for N >= 1. They are computed in 64 bits so
+ * that a caller can test them against its own limits before allocating. */
+static inline int64_t kiv_work_srke(int64_t n) { return 7 * n; }
+static inline int64_t kiv_work_sxpon(int64_t n) { return 6 * n * n + 6 * n; }
+static inline int64_t kiv_work_sxpoi(int64_t n) { return 7 * n * n + 5 * n; }
+static inline int64_t kiv_work_sxpou(int64_t n) {
+  /* The part from 5N^2 on holds first the scaled B (N^2), then the stages (6N). */
+  return 5 * n * n + (n * n > 6 * n ? n * n : 6 * n);
+}
+static inline int64_t kiv_work_sstfn(int64_t n) { return 6 * n * n + 6 * n; }
+static inline int64_t kiv_work_sstfa(int64_t n) { return 6 * n * n + 4 * n; }
+
+#ifdef __cplusplus
+}
+#endif
+
+#endif /* KIV_ENGINE_H */

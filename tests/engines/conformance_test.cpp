@@ -1,0 +1,173 @@
+// The engine contract, checked once for every entry: status always written,
+// T0 and X untouched on failure, the advance and the returned H as callers
+// rely on them, the pass-through and N references handed on, the work array's
+// bounds, and no state kept between calls.
+#include <cmath>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "kiv_engine.h"
+#include "support.h"
+
+namespace kiv::test {
+namespace {
+
+// x' = A x + b(t) with A = tridiag(1, -2, 1) and b(t) = cos(t) in every
+// component: mildly stiff, smooth, and expressible in every callback form.
+struct Linear {
+  kiv_int pass = 0;  // first: the callbacks come back from its address
+  const kiv_int *n_passed = nullptr;
+  int calls = 0;
+  bool foreign_reference = false;
+
+  static Linear &of(kiv_int *pass, const kiv_int *n) {
+    Linear &self = *reinterpret_cast<Linear *>(pass);
+    ++self.calls;
+    if (n != self.n_passed || self.pass != 0) self.foreign_reference = true;
+    return self;
+  }
+  static double a(kiv_int i, kiv_int j) { return i == j ? -2.0 : (i - j == 1 || j - i == 1) ? 1.0 : 0.0; }
+  static void f(kiv_int *pass, const kiv_int *n, const double *t, const double *x, double *out) {
+    of(pass, n);
+    for (kiv_int i = 0; i < *n; ++i) {
+      out[i] = std::cos(*t);
+      for (kiv_int j = 0; j < *n; ++j) out[i] += a(i, j) * x[j];
+    }
+  }
+};
+
+struct Engine {
+  const char *name;
+  std::int64_t (*work_size)(std::int64_t);
+  void (*step)(Linear &, const kiv_int *n, const double *hmin, const double *hmax,
+               const double *eps, const double *p, double *x, double *t0, double *h, double *work,
+               kiv_int *status);
+};
+
+const Engine engines[] = {
+    {"SRKE", kiv_work_srke,
+     [](Linear &l, const kiv_int *n, const double *hmin, const double *hmax, const double *eps,
+        const double *p, double *x, double *t0, double *h, double *work, kiv_int *status) {
+       SRKE(&l.pass, Linear::f, n, hmin, hmax, eps, p, x, t0, h, work, status);
+     }},
+};
+
+void PrintTo(const Engine &e, std::ostream *os) { *os << e.name; }
+
+struct Result {
+  kiv_int status;
+  double t0, h;
+  std::vector<double> x;
+  bool fences_intact;
+  bool foreign_reference;
+  int calls;
+};
+
+struct Setting {
+  double t0 = 0, h = 0.5, hmin = 1e-6, hmax = 4, eps = 1e-6, p = 1;
+  double work_fill = 0;
+};
+
+class Contract : public ::testing::TestWithParam<std::tuple<Engine, int>> {
+ protected:
+  const Engine &engine() const { return std::get<0>(GetParam()); }
+  kiv_int n() const { return std::get<1>(GetParam()); }
+  std::vector<double> x0() const {
+    std::vector<double> x(static_cast<std::size_t>(n()));
+    for (std::size_t i = 0; i < x.size(); ++i) x[i] = 1.0 / (1.0 + i);
+    return x;
+  }
+
+  Result step(const Setting &s) const {
+    const kiv_int n_value = n();
+    GuardedWork work(engine().work_size(n_value), s.work_fill);
+    Linear linear;
+    linear.n_passed = &n_value;
+    Result r{12345, s.t0, s.h, x0(), false, false, 0};
+    engine().step(linear, &n_value, &s.hmin, &s.hmax, &s.eps, &s.p, r.x.data(), &r.t0, &r.h,
+                  work.data(), &r.status);
+    r.fences_intact = work.fences_intact();
+    r.foreign_reference = linear.foreign_reference;
+    r.calls = linear.calls;
+    return r;
+  }
+};
+
+TEST_P(Contract, SuccessWritesStatusAndAdvancesAsCallersRelyOn) {
+  // From a long first try (rejected) and from a short one (accepted as is),
+  // forward and backward.
+  for (double h : {4.0, 1e-3, -4.0, -1e-3}) {
+    Setting s;
+    s.h = h;
+    const Result r = step(s);
+    ASSERT_EQ(r.status, KIV_STATUS_OK) << "h=" << h;
+    const double step = r.t0 - s.t0;  // exact: T0 starts at 0
+    EXPECT_NE(step, 0.0);
+    EXPECT_EQ(std::signbit(step), std::signbit(h));
+    EXPECT_EQ(std::signbit(r.h), std::signbit(h));
+    if (std::fabs(step) < std::fabs(h)) {
+      EXPECT_EQ(r.h, step) << "a shortened step must come back in H";
+    } else {
+      EXPECT_EQ(step, h);
+      EXPECT_GE(std::fabs(r.h), std::fabs(step));
+    }
+    for (double v : r.x) EXPECT_TRUE(std::isfinite(v));
+  }
+}
+
+TEST_P(Contract, FailureWritesStatusAndLeavesT0AndXAlone) {
+  for (double eps : {0.0, -1.0}) {
+    Setting s;
+    s.t0 = 0.75;
+    s.eps = eps;
+    const Result r = step(s);
+    EXPECT_EQ(r.status, KIV_STATUS_FAILED);
+    EXPECT_EQ(r.t0, 0.75);
+    EXPECT_TRUE(same_bits(r.x, x0()));
+  }
+}
+
+TEST_P(Contract, ReferencesAreHandedOnUnread) {
+  const Result r = step(Setting{});
+  EXPECT_GT(r.calls, 0);
+  EXPECT_FALSE(r.foreign_reference);
+}
+
+TEST_P(Contract, WorkStaysInBoundsAndItsEntryContentsDoNotMatter) {
+  Setting clean;
+  Setting dirty;
+  dirty.work_fill = nan;
+  const Result a = step(clean);
+  const Result b = step(dirty);
+  EXPECT_TRUE(a.fences_intact);
+  EXPECT_TRUE(b.fences_intact);
+  EXPECT_EQ(a.status, b.status);
+  EXPECT_EQ(a.t0, b.t0);
+  EXPECT_EQ(a.h, b.h);
+  EXPECT_TRUE(same_bits(a.x, b.x));
+}
+
+TEST_P(Contract, NothingIsKeptBetweenCalls) {
+  Setting s;
+  const Result first = step(s);
+  Setting other;
+  other.h = -2;
+  other.eps = 1e-10;
+  step(other);
+  const Result again = step(s);
+  EXPECT_EQ(first.t0, again.t0);
+  EXPECT_EQ(first.h, again.h);
+  EXPECT_TRUE(same_bits(first.x, again.x));
+}
+
+INSTANTIATE_TEST_SUITE_P(Engines, Contract,
+                         ::testing::Combine(::testing::ValuesIn(engines), ::testing::Values(1, 7)),
+                         [](const auto &info) {
+                           return std::string(std::get<0>(info.param).name) + "_N" +
+                                  std::to_string(std::get<1>(info.param));
+                         });
+
+}  // namespace
+}  // namespace kiv::test
