@@ -1,0 +1,73 @@
+// The Arenstorf orbit, a periodic solution of the restricted three-body
+// problem (Earth, Moon and a light satellite), integrated over one period by
+// calling the England engine's SRKE step by step, as a command's loop does.
+// After one period the satellite is back at its starting point.
+#include <chrono>
+#include <cmath>
+#include <cstdio>
+#include <vector>
+
+#include "kiv_engine.h"
+
+namespace {
+
+constexpr double mu = 0.012277471;  // Moon's share of the total mass
+constexpr double period = 17.0652165601579625588917206249;
+constexpr double start[4] = {0.994, 0.0, 0.0, -2.00158510637908252240537862224};
+
+int evaluations = 0;
+
+// x = (position y1, y2, velocity y1', y2')
+void arenstorf(kiv_int *, const kiv_int *, const double *, const double *x, double *f) {
+  ++evaluations;
+  const double nu = 1 - mu;
+  const double d1 = std::pow((x[0] + mu) * (x[0] + mu) + x[1] * x[1], 1.5);
+  const double d2 = std::pow((x[0] - nu) * (x[0] - nu) + x[1] * x[1], 1.5);
+  f[0] = x[2];
+  f[1] = x[3];
+  f[2] = x[0] + 2 * x[3] - nu * (x[0] + mu) / d1 - mu * (x[0] - nu) / d2;
+  f[3] = x[1] - 2 * x[2] - nu * x[1] / d1 - mu * x[1] / d2;
+}
+
+}  // namespace
+
+int main() {
+  const kiv_int n = 4;
+  const double hmin = 1e-12, hmax = 1.0, eps = 1e-10, p = 1.0;
+  std::vector<double> work(static_cast<std::size_t>(kiv_work_srke(n)), 0.0);
+  double x[4] = {start[0], start[1], start[2], start[3]};
+  double t = 0.0, h = period;  // a generous first step: the engine halves it as needed
+  kiv_int pass = 0, status = KIV_STATUS_OK;
+  int steps = 0;
+
+  const auto begin = std::chrono::steady_clock::now();
+  while (t != period) {
+    // Cut the step to the rest of the interval; keep the proposal otherwise.
+    const double remaining = period - t;
+    const bool cut = std::fabs(h) >= std::fabs(remaining);
+    const double proposal = h;
+    if (cut) h = remaining;
+    SRKE(&pass, arenstorf, &n, &hmin, &hmax, &eps, &p, x, &t, &h, work.data(), &status);
+    if (status != KIV_STATUS_OK) {
+      std::printf("SRKE failed at t = %.17g\n", t);
+      return 1;
+    }
+    ++steps;
+    if (cut && std::fabs(h) >= std::fabs(remaining)) {
+      t = period;  // the cut step reached the end
+      h = proposal;
+    }
+  }
+  const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - begin).count();
+
+  double error = 0;
+  for (int i = 0; i < 4; ++i) error = std::fmax(error, std::fabs(x[i] - start[i]));
+  std::printf("Arenstorf orbit over one period T = %.16f with SRKE (eps = %g, relative above P = %g)\n",
+              period, eps, p);
+  std::printf("  %-10s %24s %24s\n", "component", "end state", "known answer");
+  const char *names[4] = {"y1", "y2", "y1'", "y2'"};
+  for (int i = 0; i < 4; ++i) std::printf("  %-10s %24.16f %24.16f\n", names[i], x[i], start[i]);
+  std::printf("  max error %.3e after %d steps, %d evaluations, %.1f ms\n", error, steps,
+              evaluations, seconds * 1e3);
+  return error < 1e-4 ? 0 : 1;
+}
