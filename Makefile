@@ -3,6 +3,7 @@
 #   make test   installs what is missing, builds everything, runs every test
 BUILD_DIR ?= build
 JOBS ?= $(shell nproc)
+MAKEFLAGS += --no-print-directory
 
 .PHONY: all deps build test demo clean
 
