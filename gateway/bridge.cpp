@@ -1,0 +1,76 @@
+#include "bridge.h"
+
+#include <cstdint>
+#include <cstring>
+#include <type_traits>
+
+#include "messages.h"
+
+namespace ivp {
+
+namespace {
+
+template <typename T>
+void convert(const void *data, double *out, std::size_t count) {
+  const T *values = static_cast<const T *>(data);
+  for (std::size_t i = 0; i < count; ++i) out[i] = static_cast<double>(values[i]);
+}
+
+}  // namespace
+
+void read_real(const mxArray *array, double *out, std::size_t count) {
+  if (mxIsSparse(array)) {
+    // Only double sparse arrays are numeric; scatter the stored entries.
+    std::memset(out, 0, count * sizeof(double));
+    const double *values = mxGetPr(array);
+    const mwIndex *rows = mxGetIr(array);
+    const mwIndex *column_starts = mxGetJc(array);
+    const std::size_t m = mxGetM(array), columns = mxGetN(array);
+    for (std::size_t j = 0; j < columns; ++j)
+      for (mwIndex k = column_starts[j]; k < column_starts[j + 1]; ++k) {
+        const std::size_t at = rows[k] + j * m;
+        if (at < count) out[at] = values[k];
+      }
+    return;
+  }
+  const void *data = mxGetData(array);  // the real parts
+  switch (mxGetClassID(array)) {
+    case mxDOUBLE_CLASS: std::memcpy(out, data, count * sizeof(double)); break;
+    case mxSINGLE_CLASS: convert<float>(data, out, count); break;
+    case mxINT8_CLASS: convert<std::int8_t>(data, out, count); break;
+    case mxUINT8_CLASS: convert<std::uint8_t>(data, out, count); break;
+    case mxINT16_CLASS: convert<std::int16_t>(data, out, count); break;
+    case mxUINT16_CLASS: convert<std::uint16_t>(data, out, count); break;
+    case mxINT32_CLASS: convert<std::int32_t>(data, out, count); break;
+    case mxUINT32_CLASS: convert<std::uint32_t>(data, out, count); break;
+    case mxINT64_CLASS: convert<std::int64_t>(data, out, count); break;
+    case mxUINT64_CLASS: convert<std::uint64_t>(data, out, count); break;
+    default: std::memset(out, 0, count * sizeof(double)); break;  // not numeric: checked before
+  }
+}
+
+void evaluate(Call &call, int index, const double *t, const double *x, double *out) {
+  UserFunction &fn = call.functions[index];
+  const std::size_t n = static_cast<std::size_t>(call.n);
+  int k = 0;
+  if (t) *mxGetPr(fn.args[k++]) = *t;
+  if (x) std::memcpy(mxGetPr(fn.args[k++]), x, n * sizeof(double));
+
+  mxArray *result = nullptr;
+  mexCallMATLAB(1, &result, fn.arg_count, fn.args, fn.name);
+
+  const bool vector = fn.spec->shape == Shape::vector;
+  const std::size_t columns = vector ? 1 : n;
+  if (result == nullptr || !mxIsNumeric(result) || mxGetM(result) != n || mxGetN(result) != columns) {
+    char message[msg::capacity];
+    if (vector)
+      msg::vector_result(message, sizeof message, fn.name, call.n);
+    else
+      msg::matrix_result(message, sizeof message, fn.name, call.n, fn.spec->between);
+    mexErrMsgTxt(message);
+  }
+  read_real(result, out, n * columns);
+  mxDestroyArray(result);
+}
+
+}  // namespace ivp

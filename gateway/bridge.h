@@ -1,0 +1,34 @@
+// The callback bridge: an engine's request for a value of a user function,
+// forwarded to the host through mexCallMATLAB, its result checked before it
+// is copied into the engine's output area.
+#pragma once
+
+#include "command.h"
+
+namespace ivp {
+
+// Evaluates user function `index` of the call at (t, x); t or x is null when
+// the function's form does not take it. Raises the result-size message when
+// the result is not numeric of the required size.
+void evaluate(Call &call, int index, const double *t, const double *x, double *out);
+
+// Reads `count` elements of a numeric array as doubles, whatever its class
+// and storage (full or sparse): the values the array stands for.
+void read_real(const mxArray *array, double *out, std::size_t count);
+
+inline Call &call_of(kiv_int *pass) { return *reinterpret_cast<Call *>(pass); }
+
+template <int F>
+void callback_time_state(kiv_int *pass, const kiv_int *, const double *t, const double *x, double *out) {
+  evaluate(call_of(pass), F, t, x, out);
+}
+template <int F>
+void callback_state(kiv_int *pass, const kiv_int *, const double *x, double *out) {
+  evaluate(call_of(pass), F, nullptr, x, out);
+}
+template <int F>
+void callback_time(kiv_int *pass, const kiv_int *, const double *t, double *out) {
+  evaluate(call_of(pass), F, t, nullptr, out);
+}
+
+}  // namespace ivp

@@ -1,0 +1,1 @@
+% ivpRK help (to be written)
