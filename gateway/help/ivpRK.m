@@ -1,1 +1,67 @@
-% ivpRK help (to be written)
+% ivpRK  Integrate x' = f(t, x) from T0 to T with England's Runge-Kutta pair.
+%
+%   X1 = ivpRK('F', T0, T, X, H, Hmin, Hmax, eps, P)
+%   [X1, H1] = ivpRK('F', T0, T, X, H, Hmin, Hmax, eps, P)
+%
+% For non-stiff problems. Each step is England's fourth-order formula with a
+% fifth-order companion (six evaluations of F); the state advances with the
+% fifth-order result and the difference of the two is the error estimate.
+%
+% Inputs
+%   'F'    name of a function y = F(t, x) returning the N-by-1 column f(t, x)
+%   T0     start of the interval (a finite number)
+%   T      end of the interval; T < T0 integrates backwards
+%   X      the state at T0, an N-by-1 column (N >= 1)
+%   H      the first step to try; only its size counts, the direction is
+%          that of T - T0. Start generously (even T - T0): a rejected step is
+%          halved, while a step grows (doubles) only when its error is 32
+%          times below eps, so a small H may be kept for the whole interval.
+%   Hmin   the smallest step a reduction may reach (its size is used). When
+%          even a step of |Hmin| fails the test, the command fails.
+%   Hmax   the largest step that growth may propose (its size is used)
+%   eps    the tolerance: a step is accepted when its error measure is
+%          below eps and every component of it is finite
+%   P      the error measure is the largest error component, divided by the
+%          largest component magnitude of the new state when that is at
+%          least P (relative), otherwise not divided (absolute). P = 1 gives
+%          a relative test for large states and an absolute one for small.
+%
+% Outputs
+%   X1     the state at T, N-by-1
+%   H1     the step size to continue with: pass it as H to the next call
+%          that starts at T, so that a continued integration carries on with
+%          the step it had reached instead of starting afresh.
+%
+% Integrating over a grid of output times, one call per interval:
+%   x = X; h = H;
+%   for k = 2:numel (tout)
+%     [x, h] = ivpRK ('F', tout(k-1), tout(k), x, h, Hmin, Hmax, eps, P);
+%     xout(:, k) = x;
+%   end
+%
+% Messages
+%   9 inputs required but .. provided. Run "help ivpRK" to see help
+%   One or two outputs required but .. provided. Run "help ivpRK" to see help
+%   Input #1 ('F') is not a string.
+%   Input #k (T0) is not a number.        (likewise T, H, Hmin, Hmax, eps, P)
+%   Input #4 (X) is not a column vector.
+%   Input #1 ('F') length must be less than 256.
+%   Function 'name' must return column vector of size N
+%                          F returned something that is not numeric N-by-1
+%   ivpRK failed to converge
+%                          no step of size |Hmin| or more passed the error
+%                          test: lower Hmin, raise eps, or check F for
+%                          NaN or overflow at the current state
+%   Input #2 (T0) is not finite.          (likewise #3 (T))
+%   Input #5 (H) is zero but T differs from T0.
+%   ivpRK made no progress: the step no longer changes T0 (raise Hmin).
+%                          the steps became too small to move T0, which
+%                          would never reach T; give Hmin > 0
+%   Input #4 (X) has too many rows for this build.
+%
+% Example (x' = t + x with x(0) = 1, whose solution is 2 e^t - t - 1; the
+% built-in plus serves as F):
+%   x1 = ivpRK ('plus', 0, 1, 1, 1, 1e-12, 1, 1e-10, 1);
+%   printf ('%.10f %.10f\n', x1, 2 * exp (1) - 2);
+%
+% See also ivpStiff, ivpExpo.

@@ -1,0 +1,13 @@
+function failures = expect_error (failures, what, expected, nout, name, args)
+  % Runs NAME(ARGS{:}) with NOUT outputs and appends to FAILURES unless it
+  % raises exactly the message EXPECTED.
+  try
+    call_outputs (nout, name, args);
+    got = '(no error)';
+  catch err
+    got = err.message;
+  end
+  if (! strcmp (got, expected))
+    failures{end+1} = sprintf ('%s\n    expected: %s\n    got:      %s', what, expected, got);
+  end
+end

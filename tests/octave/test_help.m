@@ -1,0 +1,44 @@
+function test_help (built)
+  % help of every built command prints its own text (read from the .m file
+  % beside the module), names every message, and its example runs.
+  failures = {};
+  checks = 0;
+  for c = command_table (built)
+    text = get_help_text (c.name);
+    wanted = {[c.name ' ('], [c.name '('], 'Inputs', 'Outputs', 'Messages', ...
+              sprintf('%d inputs required but', c.input_count), ...
+              [c.name ' failed to converge'], 'is not a number.', 'is not a column vector.', ...
+              'is not finite.', 'is zero but T differs from T0.', 'made no progress', ...
+              'has too many rows for this build.', 'length must be less than 256.', ...
+              'must return column vector of size'};
+    for w = wanted
+      checks += 1;
+      if (isempty (strfind (text, w{1})))
+        failures{end+1} = sprintf ('%s: help lacks "%s"', c.name, w{1});
+      end
+    end
+    % Run the example: the indented lines after the "Example" caption.
+    lines = strsplit (text, "\n");
+    start = find (strncmp (strtrim (lines), 'Example', 7), 1);
+    checks += 1;
+    if (isempty (start))
+      failures{end+1} = sprintf ('%s: help has no example', c.name);
+      continue;
+    end
+    code = {};
+    for i = start+1:numel (lines)
+      if (strncmp (lines{i}, '   ', 3))
+        code{end+1} = lines{i};
+      elseif (! isempty (code))
+        break;
+      end
+    end
+    code = strjoin (code, "\n");
+    try
+      evalc (code);
+    catch err
+      failures{end+1} = sprintf ('%s: the example fails: %s\n%s', c.name, err.message, code);
+    end
+  end
+  report ('help', failures, checks);
+end
