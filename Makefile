@@ -5,7 +5,9 @@ BUILD_DIR ?= build
 JOBS ?= $(shell nproc)
 MAKEFLAGS += --no-print-directory
 
-.PHONY: all deps build test demo clean
+OCTAVE = octave-cli --norc --no-history --quiet --no-window-system
+
+.PHONY: all deps build test demo bench clean
 
 all: build
 
@@ -20,7 +22,11 @@ test: build
 	@cd $(BUILD_DIR) && ctest -j $(JOBS) --output-on-failure
 
 demo: build
-	@$(BUILD_DIR)/em64t_ilp64/arenstorf_srke
+	@$(OCTAVE) --eval "addpath('$(BUILD_DIR)/em64t_ilp64'); addpath('examples'); arenstorf"
+
+bench: build
+	@$(OCTAVE) --eval "addpath('$(BUILD_DIR)/em64t_ilp64'); addpath('$(BUILD_DIR)/bench'); \
+	  addpath('bench'); addpath('examples'); frame_overhead(); versus_ode45()"
 
 clean:
 	rm -rf $(BUILD_DIR)
