@@ -60,10 +60,10 @@ inline void axpy(const kiv_int &n, double a, const double *x, double *y) {
 // 1-based position of the first component of largest magnitude.
 inline kiv_int iamax(const kiv_int &n, const double *x) { return idamax_(&n, x, &unit); }
 
-// y <- A x for an N-by-N A
-inline void gemv(const kiv_int &n, const double *a, const double *x, double *y) {
-  const double one = 1.0, zero = 0.0;
-  dgemv_("N", &n, &n, &one, a, &n, x, &unit, &zero, y, &unit, 1);
+// y <- alpha A x + beta y for an N-by-N A (y is not read when beta is zero)
+inline void gemv(const kiv_int &n, double alpha, const double *a, const double *x, double beta,
+                 double *y) {
+  dgemv_("N", &n, &n, &alpha, a, &n, x, &unit, &beta, y, &unit, 1);
 }
 
 // C <- A B for N-by-N matrices

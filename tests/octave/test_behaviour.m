@@ -70,7 +70,7 @@ function test_behaviour (built)
       end
       got = feval (c.name, with (ok, vec_at, 'u_int'){:});
       checks += 1;
-      if (! isequal (got, ok{x}))
+      if (! isequal (got, feval (c.name, with (ok, vec_at, 'u_vec_t0'){:})))
         failures{end+1} = sprintf ('%s: int32 zero result gives %s', c.name, mat2str (got'));
       end
     end
@@ -102,9 +102,13 @@ function test_behaviour (built)
     % A state too long for any engine: refused before anything is allocated.
     huge = sparse (2^31, 1);
     huge(1) = 1;
+    args = with (ok, x, huge);
+    if (c.leading_matrix)
+      args{1} = sparse (1, 1, -1, 2^31, 2^31);   % B must match X first
+    end
     failures = expect_error (failures, sprintf ('%s: huge X', c.name), ...
                              sprintf ('%s: Input #%d (X) has too many rows for this build.', c.name, x), ...
-                             1, c.name, with (ok, x, huge));
+                             1, c.name, args);
     checks += 1;
   end
 

@@ -97,7 +97,10 @@ function [f, k] = command_messages (c, f)
       args = with (valid_inputs (c, n), p, 'u_bad');
       if (matrix)
         expected = sprintf ('Function ''u_bad'' must return matrix of size %s%s%s', count_text (n), c.between, count_text (n));
-        bads = {ones(n, 1) * (n > 1) + ones(n + 1, 1) * (n == 1), ones(n + 1, n), 'x', true(n, n)};
+        bads = {ones(n + 1, n), ones(n, n + 1), 'x', true(n, n)};
+        if (n > 1)
+          bads{end+1} = ones (n, 1);
+        end
       else
         expected = sprintf ('Function ''u_bad'' must return column vector of size %s', count_text (n));
         bads = {ones(n + 1, 1), ones(n, 2), repmat('x', n, 1), true(n, 1), []};
@@ -115,9 +118,12 @@ function [f, k] = command_messages (c, f)
   % The failure message.
   checks{end+1} = {'failure', sprintf('%s failed to converge', c.name), 1, with(with(ok, c.t0 + 4, 0.25), c.t0 + 6, 0)};
 
-  global IVP_BAD_RESULT
+  global IVP_BAD_RESULT IVP_TEST_N
   for i = 1:numel (checks)
     row = checks{i};
+    if (numel (row{4}) >= c.t0 + 2 && isnumeric (row{4}{c.t0 + 2}))
+      IVP_TEST_N = rows (row{4}{c.t0 + 2});   % what time-only functions return
+    end
     if (numel (row) == 6)
       IVP_BAD_RESULT = row{5};
     end

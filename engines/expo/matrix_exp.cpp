@@ -1,0 +1,278 @@
+#include "matrix_exp.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+#include <limits>
+#include <new>
+#include <vector>
+
+#include "blas.h"
+
+namespace kiv::expm {
+
+namespace {
+
+// Diagonal Pade approximants r_m = q_m(A)^-1 p_m(A) of exp: the coefficients
+// b_j of p_m(x) = sum b_j x^j (q_m(x) = p_m(-x)), exact integers.
+constexpr double pade3[] = {120.0, 60.0, 12.0, 1.0};
+constexpr double pade5[] = {30240.0, 15120.0, 3360.0, 420.0, 30.0, 1.0};
+constexpr double pade7[] = {17297280.0, 8648640.0, 1995840.0, 277200.0, 25200.0, 1512.0, 56.0, 1.0};
+constexpr double pade9[] = {17643225600.0, 8821612800.0, 2075673600.0, 302702400.0, 30270240.0,
+                            2162160.0,     110880.0,     3960.0,       90.0,        1.0};
+constexpr double pade13[] = {64764752532480000.0, 32382376266240000.0, 7771770303897600.0,
+                             1187353796428800.0,  129060195264000.0,   10559470521600.0,
+                             670442572800.0,      33522128640.0,       1323241920.0,
+                             40840800.0,          960960.0,            16380.0,
+                             182.0,               1.0};
+
+struct Degree {
+  int m;
+  const double *b;
+  double theta;  // largest alpha(A) for which r_m has backward error <= 2^-53
+};
+constexpr Degree degrees[] = {
+    {3, pade3, 1.495585217958292e-2}, {5, pade5, 2.539398330063230e-1}, {7, pade7, 9.504178996162932e-1},
+    {9, pade9, 2.097847961257068e0},  {13, pade13, 5.371920351148152e0},
+};
+
+constexpr double unit_roundoff = 0x1p-53;
+
+// |c_{2m+1}| = (m!)^2 / ((2m)! (2m+1)!), the leading coefficient of the
+// Pade error exp(x) - r_m(x).
+double leading_error_coefficient(int m) {
+  double c = 1.0;
+  for (int k = 1; k <= m; ++k) c *= k;
+  c *= c;
+  for (int k = 1; k <= 2 * m + 1; ++k) c /= k;
+  for (int k = 1; k <= 2 * m; ++k) c /= k;
+  return c;
+}
+
+struct Scratch {
+  std::vector<double> data;
+  std::vector<kiv_int> pivots;
+};
+
+thread_local Scratch scratch;
+
+double norm1(std::size_t n, const double *a) {
+  double best = 0;
+  for (std::size_t j = 0; j < n; ++j) {
+    double sum = 0;
+    for (std::size_t i = 0; i < n; ++i) sum += std::fabs(a[i + j * n]);
+    best = std::max(best, sum);
+  }
+  return best;
+}
+
+// log2 ||(|A|)^p||_1, exactly: for a non-negative matrix the norm is the
+// largest entry of e^T |A|^p, formed by p vector-matrix products (rescaled as
+// they go, so that no power overflows).
+double log2_norm1_of_abs_power(std::size_t n, const double *a, int p, double *row, double *next) {
+  std::fill(row, row + n, 1.0);
+  double log2_scale = 0;
+  for (int k = 0; k < p; ++k) {
+    double largest = 0;
+    for (std::size_t j = 0; j < n; ++j) {
+      double sum = 0;
+      for (std::size_t i = 0; i < n; ++i) sum += row[i] * std::fabs(a[i + j * n]);
+      next[j] = sum;
+      largest = std::max(largest, sum);
+    }
+    if (largest == 0) return -std::numeric_limits<double>::infinity();
+    int exponent;
+    std::frexp(largest, &exponent);
+    for (std::size_t j = 0; j < n; ++j) row[j] = std::ldexp(next[j], -exponent);
+    log2_scale += exponent;
+  }
+  return log2_scale + std::log2(*std::max_element(row, row + n));
+}
+
+// A count of squarings from a base-2 logarithm, held to a range that covers
+// every finite matrix (its norm is below n 2^1024).
+int squarings(double log2_value) {
+  constexpr double most = 1100 + 64;
+  if (!(log2_value > 0)) return 0;
+  return static_cast<int>(std::min(std::ceil(log2_value), most));
+}
+
+// Extra squarings that the degree-m approximant of 2^-s A needs so that the
+// rounding errors of its evaluation stay at the unit roundoff (zero for most
+// matrices). log2_abs_power is log2 ||(|A|)^(2m+1)||_1 of the unscaled A.
+int ell(int m, double log2_abs_power, double norm, int s) {
+  const double log2_alpha =
+      std::log2(leading_error_coefficient(m)) + log2_abs_power - std::log2(norm) - 2.0 * m * s;
+  return squarings((log2_alpha - std::log2(unit_roundoff)) / (2 * m));
+}
+
+void add_scaled(std::size_t count, double a, const double *x, double *y) {
+  for (std::size_t i = 0; i < count; ++i) y[i] += a * x[i];
+}
+
+void add_identity(std::size_t n, double a, double *y) {
+  for (std::size_t i = 0; i < n; ++i) y[i + i * n] += a;
+}
+
+}  // namespace
+
+void exponential(kiv_int n_in, const double *a, double *e) {
+  const std::size_t n = static_cast<std::size_t>(n_in);
+  const std::size_t nn = n * n;
+  for (std::size_t i = 0; i < nn; ++i)
+    if (!std::isfinite(a[i])) throw Failure{};
+
+  try {
+    if (scratch.data.size() < 6 * nn + 2 * n) scratch.data.resize(6 * nn + 2 * n);
+    if (scratch.pivots.size() < n) scratch.pivots.resize(n);
+  } catch (const std::bad_alloc &) {
+    throw Failure{};
+  }
+  double *const a2 = scratch.data.data();
+  double *const a4 = a2 + nn;
+  double *const a6 = a4 + nn;
+  double *const u = a6 + nn;
+  double *const v = u + nn;
+  double *const t = v + nn;
+  double *const row = t + nn;
+  double *const next = row + n;
+  const double norm_a = norm1(n, a);
+
+  if (norm_a == 0) {  // exp(0) = I
+    std::fill(e, e + nn, 0.0);
+    add_identity(n, 1.0, e);
+    return;
+  }
+
+  // Choose the degree from d_k = ||A^k||^(1/k): exact for the powers formed,
+  // sub-multiplicative bounds for the others. alpha_p = max(d_2p, d_2p+2)
+  // bounds the Pade error far more tightly than ||A|| for non-normal A.
+  blas::gemm(n_in, a, a, a2);
+  const double n2 = norm1(n, a2);
+  const Degree *chosen = nullptr;
+  int s = 0;
+  if (std::sqrt(n2) <= degrees[0].theta &&
+      ell(3, log2_norm1_of_abs_power(n, a, 7, row, next), norm_a, 0) == 0) {
+    chosen = &degrees[0];
+  }
+  double n4 = 0, n6 = 0;
+  if (!chosen) {
+    blas::gemm(n_in, a2, a2, a4);
+    n4 = norm1(n, a4);
+    const double d4 = std::pow(n4, 1.0 / 4), d6 = std::pow(n4 * n2, 1.0 / 6);
+    if (std::max(d4, d6) <= degrees[1].theta &&
+        ell(5, log2_norm1_of_abs_power(n, a, 11, row, next), norm_a, 0) == 0)
+      chosen = &degrees[1];
+  }
+  if (!chosen) {
+    blas::gemm(n_in, a4, a2, a6);
+    n6 = norm1(n, a6);
+    const double d4 = std::pow(n4, 1.0 / 4), d6 = std::pow(n6, 1.0 / 6);
+    const double d8 = std::min(d4, std::pow(n6 * n2, 1.0 / 8));
+    const double eta3 = std::max(d6, d8);
+    for (const Degree *d = &degrees[2]; d <= &degrees[3] && !chosen; ++d)
+      if (eta3 <= d->theta && ell(d->m, log2_norm1_of_abs_power(n, a, 2 * d->m + 1, row, next), norm_a, 0) == 0)
+        chosen = d;
+    if (!chosen) {
+      const double d10 = std::min(std::pow(n4 * n6, 1.0 / 10), std::pow(n2 * n2 * n6, 1.0 / 10));
+      const double eta5 = std::min(eta3, std::max(d8, d10));
+      chosen = &degrees[4];
+      // A norm that overflowed leaves eta5 infinite: the most squarings.
+      s = squarings(std::isfinite(eta5) ? std::log2(eta5 / chosen->theta) : 1e9);
+      s += ell(13, log2_norm1_of_abs_power(n, a, 27, row, next), norm_a, s);
+    }
+  }
+
+  // The scaled matrix 2^-s A and its even powers; those formed from the
+  // unscaled A are rescaled exactly, or formed again if they overflowed.
+  const double *as = a;
+  if (s > 0) {
+    // t holds 2^-s A for the rest of the evaluation.
+    for (std::size_t i = 0; i < nn; ++i) t[i] = std::ldexp(a[i], -s);
+    as = t;
+    bool finite = true;
+    for (std::size_t i = 0; i < nn; ++i) {
+      a2[i] = std::ldexp(a2[i], -2 * s);
+      a4[i] = std::ldexp(a4[i], -4 * s);
+      a6[i] = std::ldexp(a6[i], -6 * s);
+      finite = finite && std::isfinite(a2[i]) && std::isfinite(a4[i]) && std::isfinite(a6[i]);
+    }
+    if (!finite) {
+      blas::gemm(n_in, as, as, a2);
+      blas::gemm(n_in, a2, a2, a4);
+      blas::gemm(n_in, a4, a2, a6);
+    }
+  }
+
+  // U = A (odd part), V = even part of p_m(A).
+  const double *b = chosen->b;
+  double *const inner = e;  // E serves as scratch until it receives the result
+  if (chosen->m == 13) {
+    std::fill(inner, inner + nn, 0.0);
+    add_scaled(nn, b[13], a6, inner);
+    add_scaled(nn, b[11], a4, inner);
+    add_scaled(nn, b[9], a2, inner);
+    blas::gemm(n_in, a6, inner, v);  // v as scratch for A6 (b13 A6 + b11 A4 + b9 A2)
+    add_scaled(nn, b[7], a6, v);
+    add_scaled(nn, b[5], a4, v);
+    add_scaled(nn, b[3], a2, v);
+    add_identity(n, b[1], v);
+    blas::gemm(n_in, as, v, u);
+
+    std::fill(inner, inner + nn, 0.0);
+    add_scaled(nn, b[12], a6, inner);
+    add_scaled(nn, b[10], a4, inner);
+    add_scaled(nn, b[8], a2, inner);
+    blas::gemm(n_in, a6, inner, v);
+    add_scaled(nn, b[6], a6, v);
+    add_scaled(nn, b[4], a4, v);
+    add_scaled(nn, b[2], a2, v);
+    add_identity(n, b[0], v);
+  } else {
+    const double *powers[] = {nullptr, a2, a4, a6, nullptr};
+    double *a8 = nullptr;
+    if (chosen->m == 9) {
+      a8 = u;  // u is free until the odd part is formed
+      blas::gemm(n_in, a4, a4, a8);
+      powers[4] = a8;
+    }
+    const int half = (chosen->m - 1) / 2;
+    std::fill(inner, inner + nn, 0.0);
+    std::fill(v, v + nn, 0.0);
+    add_identity(n, b[1], inner);
+    add_identity(n, b[0], v);
+    for (int k = 1; k <= half; ++k) {
+      add_scaled(nn, b[2 * k + 1], powers[k], inner);
+      add_scaled(nn, b[2 * k], powers[k], v);
+    }
+    blas::gemm(n_in, as, inner, u);
+  }
+
+  // r = (V - U)^-1 (V + U): the denominator in t (2^-s A is no longer
+  // needed), the numerator in e, which receives the solution.
+  for (std::size_t i = 0; i < nn; ++i) {
+    t[i] = v[i] - u[i];
+    e[i] = v[i] + u[i];
+  }
+  if (blas::getrf(n_in, t, scratch.pivots.data()) != 0) throw Failure{};
+  blas::getrs(n_in, n_in, t, scratch.pivots.data(), e);
+
+  // Undo the scaling: s squarings, ending in e.
+  double *from = e, *to = t;
+  for (int k = 0; k < s; ++k) {
+    blas::gemm(n_in, from, from, to);
+    std::swap(from, to);
+  }
+  if (from != e) std::memcpy(e, from, nn * sizeof(double));
+}
+
+}  // namespace kiv::expm
+
+void MATEXP(const kiv_int *n, const double *a, double *e, const double *, kiv_int *status) {
+  *status = KIV_STATUS_OK;
+  try {
+    kiv::expm::exponential(*n, a, e);
+  } catch (const kiv::expm::Failure &) {
+    *status = KIV_STATUS_FAILED;
+  }
+}

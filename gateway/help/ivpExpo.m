@@ -1,0 +1,61 @@
+% ivpExpo  Integrate x' = f(t, x) from T0 to T with an exponential method.
+%
+%   X1 = ivpExpo('F', 'FJ', T0, T, X, H, Hmin, Hmax, eps, P)
+%   [X1, H1] = ivpExpo('F', 'FJ', T0, T, X, H, Hmin, Hmax, eps, P)
+%
+% For stiff problems with a dominant linear part (reaction-diffusion,
+% semi-discretised parabolic equations). Each step splits f at the start of
+% the step into J x + (f(t, x) - J x), with J the Jacobian there, carries J x
+% exactly by the matrix exponential and the rest by Lawson's fourth-order
+% exponential Runge-Kutta method; the error is estimated by step doubling.
+%
+% Inputs
+%   'F'    name of a function y = F(t, x) returning the N-by-1 column f(t, x)
+%   'FJ'   name of a function J = FJ(t, x) returning the N-by-N Jacobian
+%          df/dx at (t, x); called once per step
+%   T0     start of the interval (a finite number)
+%   T      end of the interval; T < T0 integrates backwards
+%   X      the state at T0, an N-by-1 column (N >= 1)
+%   H      the first step to try; only its size counts, the direction is
+%          that of T - T0. Start generously (even T - T0): a rejected step is
+%          halved, while a step grows (doubles) only when its error is 32
+%          times below eps, so a small H may be kept for the whole interval.
+%   Hmin   the smallest step a reduction may reach (its size is used). When
+%          even a step of |Hmin| fails the test, the command fails.
+%   Hmax   the largest step that growth may propose (its size is used)
+%   eps    the tolerance: a step is accepted when its error measure is at
+%          most eps and every component of it is finite
+%   P      the error measure is the largest error component, divided by the
+%          largest component magnitude of the new state when that is at
+%          least P (relative), otherwise not divided (absolute)
+%
+% Outputs
+%   X1     the state at T, N-by-1
+%   H1     the step size to continue with: pass it as H to the next call
+%          that starts at T.
+%
+% Messages
+%   10 inputs required but .. provided. Run "help ivpExpo" to see help
+%   One or two outputs required but .. provided. Run "help ivpExpo" to see help
+%   Input #1 ('F') is not a string.       (likewise #2 ('FJ'))
+%   Input #k (T0) is not a number.        (likewise T, H, Hmin, Hmax, eps, P)
+%   Input #5 (X) is not a column vector.
+%   Input #1 ('F') length must be less than 256.
+%   Function 'name' must return column vector of size N
+%   Function 'name' must return matrix of size N by N
+%   ivpExpo failed to converge
+%                          no step of size |Hmin| or more passed the error
+%                          test, or the matrix exponential of a step could
+%                          not be formed (a Jacobian with NaN or Inf)
+%   Input #3 (T0) is not finite.          (likewise #4 (T))
+%   Input #6 (H) is zero but T differs from T0.
+%   ivpExpo made no progress: the step no longer changes T0 (raise Hmin).
+%   Input #5 (X) has too many rows for this build.
+%
+% Example (x' = -x + cos(x) component by component, with its Jacobian;
+% the functions may as well be files decay.m and decay_jacobian.m):
+%   function y = decay (t, x), y = -x + cos (x); end
+%   function J = decay_jacobian (t, x), J = diag (-1 - sin (x)); end
+%   x1 = ivpExpo ('decay', 'decay_jacobian', 0, 1, [1; 2], 1, 1e-12, 1, 1e-10, 1)
+%
+% See also ivpExpoU, ivpExpoA, ivpStiff, ivpRK.

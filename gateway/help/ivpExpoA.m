@@ -1,0 +1,60 @@
+% ivpExpoA  Integrate x' = A(t) x + b(t) from T0 to T with an exponential method.
+%
+%   X1 = ivpExpoA('FA', 'FI', T0, T, X, H, Hmin, Hmax, eps, P)
+%   [X1, H1] = ivpExpoA('FA', 'FI', T0, T, X, H, Hmin, Hmax, eps, P)
+%
+% For linear systems with time-varying coefficients, stiff ones included.
+% Each step and half step takes A at its midpoint, carries A x exactly by the
+% matrix exponential and the rest of the right-hand side by Lawson's
+% fourth-order exponential Runge-Kutta method; the error is estimated by
+% step doubling.
+%
+% Inputs
+%   'FA'   name of a function A = FA(t) returning the N-by-N matrix A(t)
+%   'FI'   name of a function b = FI(t) returning the N-by-1 forcing b(t)
+%   T0     start of the interval (a finite number)
+%   T      end of the interval; T < T0 integrates backwards
+%   X      the state at T0, an N-by-1 column (N >= 1)
+%   H      the first step to try; only its size counts, the direction is
+%          that of T - T0. Start generously (even T - T0): a rejected step is
+%          halved, while a step grows (doubles) only when its error is 32
+%          times below eps, so a small H may be kept for the whole interval.
+%   Hmin   the smallest step a reduction may reach (its size is used). When
+%          even a step of |Hmin| fails the test, the command fails.
+%   Hmax   the largest step that growth may propose (its size is used)
+%   eps    the tolerance: a step is accepted when its error measure is at
+%          most eps and every component of it is finite
+%   P      the error measure is the largest error component, divided by the
+%          largest component magnitude of the new state when that is at
+%          least P (relative), otherwise not divided (absolute)
+%
+% Outputs
+%   X1     the state at T, N-by-1
+%   H1     the step size to continue with: pass it as H to the next call
+%          that starts at T.
+%
+% Messages
+%   10 inputs required but .. provided. Run "help ivpExpoA" to see help
+%   One or two outputs output required. Run "help ivpExpoA" to see help
+%   Input #1 ('FA') is not a string.      (likewise #2 ('FI'))
+%   Input #k (T0) is not a number.        (likewise T, H, Hmin, Hmax, eps, P)
+%   Input #5 (X) is not a column vector.
+%   Input #1 ('FA') length must be less than 256.
+%   Function 'name' must return matrix of size NxN
+%   Function 'name' must return column vector of size N
+%   ivpExpoA failed to converge
+%                          no step of size |Hmin| or more passed the error
+%                          test, or the matrix exponential of a step could
+%                          not be formed (A(t) with NaN or Inf)
+%   Input #3 (T0) is not finite.          (likewise #4 (T))
+%   Input #6 (H) is zero but T differs from T0.
+%   ivpExpoA made no progress: the step no longer changes T0 (raise Hmin).
+%   Input #5 (X) has too many rows for this build.
+%
+% Example (a damped oscillator whose stiffness grows with t, driven by
+% cos t; the functions may as well be files):
+%   function A = stiffening (t), A = [0, 1; -(1 + t^2), -0.1]; end
+%   function b = drive (t), b = [0; cos(t)]; end
+%   x1 = ivpExpoA ('stiffening', 'drive', 0, 5, [1; 0], 5, 1e-12, 5, 1e-8, 1)
+%
+% See also ivpExpo, ivpExpoU.

@@ -1,0 +1,60 @@
+% ivpExpoU  Integrate x' = B x + g(t, x) from T0 to T with an exponential method.
+%
+%   X1 = ivpExpoU(B, 'FU', T0, T, X, H, Hmin, Hmax, eps, P)
+%   [X1, H1] = ivpExpoU(B, 'FU', T0, T, X, H, Hmin, Hmax, eps, P)
+%
+% For semilinear problems whose stiff part is a constant matrix B (diffusion,
+% damping). B x is carried exactly by the matrix exponential and g by
+% Lawson's fourth-order exponential Runge-Kutta method; the error is
+% estimated by step doubling. With g = 0 each step is exp(H B) X to rounding.
+%
+% Inputs
+%   B      the constant N-by-N matrix (full or sparse)
+%   'FU'   name of a function y = FU(t, x) returning the N-by-1 column g(t, x)
+%   T0     start of the interval (a finite number)
+%   T      end of the interval; T < T0 integrates backwards
+%   X      the state at T0, an N-by-1 column with as many rows as B
+%   H      the first step to try; only its size counts, the direction is
+%          that of T - T0. Start generously (even T - T0): a rejected step is
+%          halved, while a step grows (doubles) only when its error is 32
+%          times below eps, so a small H may be kept for the whole interval.
+%   Hmin   the smallest step a reduction may reach (its size is used). When
+%          even a step of |Hmin| fails the test, the command fails.
+%   Hmax   the largest step that growth may propose (its size is used)
+%   eps    the tolerance: a step is accepted when its error measure is at
+%          most eps and every component of it is finite
+%   P      the error measure is the largest error component, divided by the
+%          largest component magnitude of the new state when that is at
+%          least P (relative), otherwise not divided (absolute)
+%
+% Outputs
+%   X1     the state at T, N-by-1
+%   H1     the step size to continue with: pass it as H to the next call
+%          that starts at T.
+%
+% Messages
+%   10 inputs required but .. provided. Run "help ivpExpoU" to see help
+%   One or two outputs required but .. provided. Run "help ivpExpoU" to see help
+%   Input #1 ('B') is not square matrix.
+%   Input #2 ('FU') is not a string.
+%   Input #k (T0) is not a number.        (likewise T, H, Hmin, Hmax, eps, P)
+%   Input #5 (X) is not a column vector.
+%   Inputs #1 (B) and #5 (X) don't match.
+%   Input #2 ('FU') length must be less than 256.
+%   Function 'name' must return column vector of size N
+%   ivpExpoU failed to converge
+%                          no step of size |Hmin| or more passed the error
+%                          test, or the matrix exponential of a step could
+%                          not be formed (B with NaN or Inf)
+%   Input #3 (T0) is not finite.          (likewise #4 (T))
+%   Input #6 (H) is zero but T differs from T0.
+%   ivpExpoU made no progress: the step no longer changes T0 (raise Hmin).
+%   Input #5 (X) has too many rows for this build.
+%
+% Example (heat equation with a cubic reaction on 20 points; the function
+% may as well be a file):
+%   n = 20; B = (n + 1)^2 * (diag (-2 * ones (n, 1)) + diag (ones (n - 1, 1), 1) + diag (ones (n - 1, 1), -1));
+%   function y = cubic (t, x), y = x - x .^ 3; end
+%   x1 = ivpExpoU (B, 'cubic', 0, 0.1, sin (pi * (1:n)' / (n + 1)), 0.1, 1e-12, 0.1, 1e-8, 1);
+%
+% See also ivpExpo, ivpExpoA.

@@ -1,0 +1,158 @@
+// The matrix exponential on matrices whose exponentials are known, against
+// the condition-scaled unit roundoff; failures reported as status 65.
+#include <cmath>
+#include <limits>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "matrix_exp.h"
+#include "support.h"
+
+namespace kiv::test {
+namespace {
+
+using Matrix = std::vector<double>;  // column by column
+constexpr double u = std::numeric_limits<double>::epsilon() / 2;
+
+double norm1(int n, const Matrix &a) {
+  double best = 0;
+  for (int j = 0; j < n; ++j) {
+    double s = 0;
+    for (int i = 0; i < n; ++i) s += std::fabs(a[i + j * n]);
+    best = std::max(best, s);
+  }
+  return best;
+}
+
+// exp(A) in long double: Taylor series of 2^-k A, then k squarings. Accurate
+// far beyond double for the moderate matrices it is used on.
+Matrix reference_exp(int n, const Matrix &a) {
+  const int k = 12;
+  std::vector<long double> s(a.begin(), a.end()), term(n * n), sum(n * n), next(n * n);
+  for (auto &v : s) v = std::ldexp(v, -k);
+  for (int i = 0; i < n * n; ++i) term[i] = sum[i] = (i % (n + 1) == 0) ? 1 : 0;
+  for (int j = 1; j < 40; ++j) {
+    for (int r = 0; r < n; ++r)
+      for (int c = 0; c < n; ++c) {
+        long double v = 0;
+        for (int q = 0; q < n; ++q) v += term[r + q * n] * s[q + c * n];
+        next[r + c * n] = v / j;
+      }
+    term = next;
+    for (int i = 0; i < n * n; ++i) sum[i] += term[i];
+  }
+  for (int q = 0; q < k; ++q) {
+    for (int r = 0; r < n; ++r)
+      for (int c = 0; c < n; ++c) {
+        long double v = 0;
+        for (int m = 0; m < n; ++m) v += sum[r + m * n] * sum[m + c * n];
+        next[r + c * n] = v;
+      }
+    sum = next;
+  }
+  return Matrix(sum.begin(), sum.end());
+}
+
+struct Case {
+  const char *name;
+  int n;
+  Matrix a;
+  Matrix expected;  // empty: the long-double reference
+  double condition; // the tolerance is 16 n u times this
+};
+
+const double e1 = std::exp(1.0), e2 = std::exp(-2.0), e35 = std::exp(3.5);
+const double th = 1000.0;
+
+std::vector<Case> cases() {
+  // Moler and Van Loan's example: A = V diag(-1, -17) V^-1, V = [1 3; 2 4].
+  const double p = std::exp(-1.0), q = std::exp(-17.0);
+  const Matrix moler{-49, -64, 24, 31};
+  const Matrix moler_exp{(-2 * p + 3 * q) * 1.0, (-4 * p + 4 * q), (1.5 * p - 1.5 * q), (3 * p - 2 * q)};
+  return {
+      {"zero", 3, Matrix(9, 0.0), {1, 0, 0, 0, 1, 0, 0, 0, 1}, 1},
+      {"diagonal", 3, {1, 0, 0, 0, -2, 0, 0, 0, 3.5}, {e1, 0, 0, 0, e2, 0, 0, 0, e35}, 4},
+      {"nilpotent", 3, {0, 0, 0, 1, 0, 0, 0, 1, 0}, {1, 0, 0, 1, 1, 0, 0.5, 1, 1}, 1},
+      {"rotation", 2, {0, 0.75, -0.75, 0}, {std::cos(0.75), std::sin(0.75), -std::sin(0.75), std::cos(0.75)}, 2},
+      {"1 by 1", 1, {2.5}, {std::exp(2.5)}, 3},
+      {"1 by 1, strongly negative", 1, {-700}, {std::exp(-700.0)}, 700},
+      {"huge off-diagonal element", 2, {-1, 0, 1e6, -2}, {std::exp(-1.0), 0, 1e6 * (std::exp(-1.0) - std::exp(-2.0)), std::exp(-2.0)}, 4},
+      {"large norm, many squarings", 2, {0, th, -th, 0}, {std::cos(th), std::sin(th), -std::sin(th), std::cos(th)}, 2 * th},
+      {"Moler and Van Loan", 2, moler, moler_exp, 200},
+      {"non-normal triangular", 3, {1, 0, 0, 2, 1.5, 0, 3, 4, -2}, {}, 60},
+      {"dense, moderate", 4, {0.3, -0.2, 0.1, 0.7, 0.5, -1.1, 0.4, 0.2, -0.6, 0.8, 0.9, -0.3, 0.25, 0.1, -0.4, 0.6}, {}, 20},
+  };
+}
+
+class KnownExponentials : public ::testing::TestWithParam<Case> {};
+void PrintTo(const Case &c, std::ostream *os) { *os << c.name; }
+
+TEST_P(KnownExponentials, WithinTheConditionScaledRoundoff) {
+  const Case &c = GetParam();
+  const Matrix expected = c.expected.empty() ? reference_exp(c.n, c.a) : c.expected;
+  Matrix e(c.n * c.n, nan);
+  const kiv_int n = c.n;
+  const double tol = 1e-3;
+  kiv_int status = -1;
+  Matrix a = c.a;
+  MATEXP(&n, a.data(), e.data(), &tol, &status);
+  ASSERT_EQ(status, KIV_STATUS_OK);
+  EXPECT_TRUE(same_bits(a, c.a)) << "A must only be read";
+  Matrix diff(e.size());
+  for (std::size_t i = 0; i < e.size(); ++i) diff[i] = e[i] - expected[i];
+  const double relative = norm1(c.n, diff) / norm1(c.n, expected);
+  EXPECT_LE(relative, 16 * c.n * u * c.condition) << c.name;
+}
+
+INSTANTIATE_TEST_SUITE_P(Matexp, KnownExponentials, ::testing::ValuesIn(cases()),
+                         [](const auto &info) { return "case" + std::to_string(info.index); });
+
+TEST(Matexp, ZeroGivesExactlyTheIdentity) {
+  const kiv_int n = 5;
+  Matrix a(25, 0.0), e(25, nan);
+  const double tol = 0;
+  kiv_int status = -1;
+  MATEXP(&n, a.data(), e.data(), &tol, &status);
+  EXPECT_EQ(status, KIV_STATUS_OK);
+  for (int i = 0; i < 25; ++i) EXPECT_EQ(e[i], i % 6 == 0 ? 1.0 : 0.0);
+}
+
+TEST(Matexp, NonFiniteElementsFail) {
+  for (double bad : {nan, inf, -inf}) {
+    const kiv_int n = 2;
+    Matrix a{1, 2, bad, 4}, e(4);
+    const double tol = 1e-8;
+    kiv_int status = 0;
+    MATEXP(&n, a.data(), e.data(), &tol, &status);
+    EXPECT_EQ(status, KIV_STATUS_FAILED) << bad;
+  }
+}
+
+TEST(Matexp, ToleranceDoesNotLowerTheAccuracy) {
+  const kiv_int n = 2;
+  Matrix a{0, 0.75, -0.75, 0}, loose(4), tight(4);
+  kiv_int status;
+  const double big = 1e-1, small = 1e-15;
+  MATEXP(&n, a.data(), loose.data(), &big, &status);
+  MATEXP(&n, a.data(), tight.data(), &small, &status);
+  EXPECT_TRUE(same_bits(loose, tight));
+}
+
+// Growing sizes reuse and grow the module's scratch; results stay right.
+TEST(Matexp, SizesUpAndDown) {
+  for (int n : {1, 40, 3, 17}) {
+    Matrix a(n * n, 0.0), e(n * n);
+    for (int i = 0; i < n; ++i) a[i + i * n] = -0.01 * i;
+    const kiv_int nk = n;
+    const double tol = 1e-8;
+    kiv_int status;
+    MATEXP(&nk, a.data(), e.data(), &tol, &status);
+    ASSERT_EQ(status, KIV_STATUS_OK);
+    for (int i = 0; i < n; ++i) EXPECT_NEAR(e[i + i * n], std::exp(-0.01 * i), 4 * u);
+  }
+}
+
+}  // namespace
+}  // namespace kiv::test
