@@ -2,6 +2,7 @@
 // T0 and X untouched on failure, the advance and the returned H as callers
 // rely on them, the pass-through and N references handed on, the work array's
 // bounds, and no state kept between calls.
+#include <algorithm>
 #include <cmath>
 #include <string>
 #include <vector>
@@ -36,6 +37,25 @@ struct Linear {
       for (kiv_int j = 0; j < *n; ++j) out[i] += a(i, j) * x[j];
     }
   }
+  static void matrix(kiv_int n, double *out) {
+    for (kiv_int j = 0; j < n; ++j)
+      for (kiv_int i = 0; i < n; ++i) out[i + j * n] = a(i, j);
+  }
+  static void jacobian(kiv_int *pass, const kiv_int *n, const double *, const double *, double *out) {
+    of(pass, n);
+    matrix(*n, out);
+  }
+  static void a_of_t(kiv_int *pass, const kiv_int *n, const double *, double *out) {
+    of(pass, n);
+    matrix(*n, out);
+  }
+  static void forcing(kiv_int *pass, const kiv_int *n, const double *t, double *out) {
+    of(pass, n);
+    std::fill(out, out + *n, std::cos(*t));
+  }
+  static void remainder(kiv_int *pass, const kiv_int *n, const double *t, const double *, double *out) {
+    forcing(pass, n, t, out);
+  }
 };
 
 struct Engine {
@@ -51,6 +71,23 @@ const Engine engines[] = {
      [](Linear &l, const kiv_int *n, const double *hmin, const double *hmax, const double *eps,
         const double *p, double *x, double *t0, double *h, double *work, kiv_int *status) {
        SRKE(&l.pass, Linear::f, n, hmin, hmax, eps, p, x, t0, h, work, status);
+     }},
+    {"SXPON", kiv_work_sxpon,
+     [](Linear &l, const kiv_int *n, const double *hmin, const double *hmax, const double *eps,
+        const double *p, double *x, double *t0, double *h, double *work, kiv_int *status) {
+       SXPON(&l.pass, Linear::f, Linear::jacobian, n, hmin, hmax, eps, p, x, t0, h, work, status);
+     }},
+    {"SXPOI", kiv_work_sxpoi,
+     [](Linear &l, const kiv_int *n, const double *hmin, const double *hmax, const double *eps,
+        const double *p, double *x, double *t0, double *h, double *work, kiv_int *status) {
+       SXPOI(&l.pass, Linear::a_of_t, Linear::forcing, n, hmin, hmax, eps, p, x, t0, h, work, status);
+     }},
+    {"SXPOU", kiv_work_sxpou,
+     [](Linear &l, const kiv_int *n, const double *hmin, const double *hmax, const double *eps,
+        const double *p, double *x, double *t0, double *h, double *work, kiv_int *status) {
+       std::vector<double> b(static_cast<std::size_t>(*n * *n));
+       Linear::matrix(*n, b.data());
+       SXPOU(&l.pass, b.data(), Linear::remainder, n, hmin, hmax, eps, p, x, t0, h, work, status);
      }},
 };
 
@@ -118,10 +155,12 @@ TEST_P(Contract, SuccessWritesStatusAndAdvancesAsCallersRelyOn) {
 }
 
 TEST_P(Contract, FailureWritesStatusAndLeavesT0AndXAlone) {
-  for (double eps : {0.0, -1.0}) {
+  // A negative eps rejects every try, in every engine, down to the floor.
+  for (double hmin : {1e-6, 0.25}) {
     Setting s;
     s.t0 = 0.75;
-    s.eps = eps;
+    s.eps = -1;
+    s.hmin = hmin;
     const Result r = step(s);
     EXPECT_EQ(r.status, KIV_STATUS_FAILED);
     EXPECT_EQ(r.t0, 0.75);

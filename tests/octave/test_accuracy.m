@@ -18,5 +18,32 @@ function test_accuracy (built)
       previous = err;
     end
   end
+  % A stiff semilinear problem (Allen-Cahn on 32 points) and a stiff linear
+  % system with time-varying coefficients, against references from ivpRK at
+  % a tolerance far below the ones tested (both problems are mild enough for
+  % the explicit method to resolve).
+  n = 32;
+  x0 = 0.8 * sin (pi * (1:n)' / (n + 1)) + 0.3 * sin (3 * pi * (1:n)' / (n + 1));
+  rd_ref = ivpRK ('rd_f', 0, 1, x0, 0.01, 1e-14, 1, 1e-13, 1);
+  tv_ref = ivpRK ('tv_f', 0, 2, [1; -1], 0.01, 1e-14, 1, 1e-13, 1);
+  semilinear = {
+    'ivpExpo',  @(tol) ivpExpo ('rd_f', 'rd_jac', 0, 1, x0, 1, 1e-12, 1, tol, 1), rd_ref
+    'ivpExpoU', @(tol) ivpExpoU (rd_matrix (n), 'rd_g', 0, 1, x0, 1, 1e-12, 1, tol, 1), rd_ref
+    'ivpExpoA', @(tol) ivpExpoA ('tv_a', 'tv_b', 0, 2, [1; -1], 2, 1e-12, 2, tol, 1), tv_ref
+  };
+  for i = 1:rows (semilinear)
+    if (! ismember (semilinear{i, 1}, built))
+      continue;
+    end
+    previous = Inf;
+    for tol = 10 .^ (-3:-2:-11)
+      err = max (abs (semilinear{i, 2} (tol) - semilinear{i, 3}));
+      checks += 1;
+      if (! (err <= previous && err < 100 * tol))
+        failures{end+1} = sprintf ('%s: eps = %g gives error %g (previous %g)', semilinear{i, 1}, tol, err, previous);
+      end
+      previous = err;
+    end
+  end
   report ('accuracy', failures, checks);
 end
