@@ -1,0 +1,3 @@
+function b = varying_forcing (t)
+  b = [0; cos(t)];
+end

@@ -1,0 +1,3 @@
+function y = varying_rhs (t, x)
+  y = varying_matrix (t) * x + varying_forcing (t);
+end
