@@ -26,7 +26,8 @@ demo: build
 
 bench: build
 	@$(OCTAVE) --eval "addpath('$(BUILD_DIR)/em64t_ilp64'); addpath('$(BUILD_DIR)/bench'); \
-	  addpath('bench'); addpath('examples'); frame_overhead(); versus_ode45()"
+	  addpath('bench'); addpath('examples'); \
+	  frame_overhead(); versus_ode45(); versus_expm(); versus_stiff_solvers()" | grep -v '^  '
 
 clean:
 	rm -rf $(BUILD_DIR)

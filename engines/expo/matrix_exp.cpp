@@ -114,20 +114,10 @@ void add_identity(std::size_t n, double a, double *y) {
   for (std::size_t i = 0; i < n; ++i) y[i + i * n] += a;
 }
 
-}  // namespace
-
-void exponential(kiv_int n_in, const double *a, double *e) {
+// exp(A) for a finite A, with the scratch in place.
+void exponential_core(kiv_int n_in, const double *a, double *e) {
   const std::size_t n = static_cast<std::size_t>(n_in);
   const std::size_t nn = n * n;
-  for (std::size_t i = 0; i < nn; ++i)
-    if (!std::isfinite(a[i])) throw Failure{};
-
-  try {
-    if (scratch.data.size() < 6 * nn + 2 * n) scratch.data.resize(6 * nn + 2 * n);
-    if (scratch.pivots.size() < n) scratch.pivots.resize(n);
-  } catch (const std::bad_alloc &) {
-    throw Failure{};
-  }
   double *const a2 = scratch.data.data();
   double *const a4 = a2 + nn;
   double *const a6 = a4 + nn;
@@ -264,6 +254,38 @@ void exponential(kiv_int n_in, const double *a, double *e) {
     std::swap(from, to);
   }
   if (from != e) std::memcpy(e, from, nn * sizeof(double));
+}
+
+}  // namespace
+
+void exponential(kiv_int n_in, const double *a, double *e) {
+  const std::size_t n = static_cast<std::size_t>(n_in);
+  const std::size_t nn = n * n;
+  for (std::size_t i = 0; i < nn; ++i)
+    if (!std::isfinite(a[i])) throw Failure{};
+  try {
+    if (scratch.data.size() < 7 * nn + 2 * n) scratch.data.resize(7 * nn + 2 * n);
+    if (scratch.pivots.size() < n) scratch.pivots.resize(n);
+  } catch (const std::bad_alloc &) {
+    throw Failure{};
+  }
+
+  // exp(A) = e^mu exp(A - mu I), mu the mean of the diagonal: taken when the
+  // shift lowers the norm, and with it the squarings, for one scaling at the
+  // end; otherwise the extra rounding of that scaling buys nothing.
+  double mu = 0;
+  for (std::size_t i = 0; i < n; ++i) mu += a[i + i * n];
+  mu /= static_cast<double>(n);
+  double *const shifted = scratch.data.data() + 6 * nn + 2 * n;
+  std::memcpy(shifted, a, nn * sizeof(double));
+  for (std::size_t i = 0; i < n; ++i) shifted[i + i * n] -= mu;
+  if (!(std::isfinite(mu) && mu != 0 && norm1(n, shifted) < 0.5 * norm1(n, a))) {
+    exponential_core(n_in, a, e);
+    return;
+  }
+  exponential_core(n_in, shifted, e);
+  const double factor = std::exp(mu);
+  for (std::size_t i = 0; i < nn; ++i) e[i] *= factor;
 }
 
 }  // namespace kiv::expm

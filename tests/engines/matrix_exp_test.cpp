@@ -65,6 +65,7 @@ struct Case {
 
 const double e1 = std::exp(1.0), e2 = std::exp(-2.0), e35 = std::exp(3.5);
 const double th = 1000.0;
+const double s50 = std::exp(-50.0);
 
 std::vector<Case> cases() {
   // Moler and Van Loan's example: A = V diag(-1, -17) V^-1, V = [1 3; 2 4].
@@ -75,6 +76,8 @@ std::vector<Case> cases() {
       {"zero", 3, Matrix(9, 0.0), {1, 0, 0, 0, 1, 0, 0, 0, 1}, 1},
       {"diagonal", 3, {1, 0, 0, 0, -2, 0, 0, 0, 3.5}, {e1, 0, 0, 0, e2, 0, 0, 0, e35}, 4},
       {"nilpotent", 3, {0, 0, 0, 1, 0, 0, 0, 1, 0}, {1, 0, 0, 1, 1, 0, 0.5, 1, 1}, 1},
+      {"nilpotent shifted far left", 3, {-50, 0, 0, 1, -50, 0, 0, 1, -50},
+       {s50, 0, 0, s50, s50, 0, 0.5 * s50, s50, s50}, 60},
       {"rotation", 2, {0, 0.75, -0.75, 0}, {std::cos(0.75), std::sin(0.75), -std::sin(0.75), std::cos(0.75)}, 2},
       {"1 by 1", 1, {2.5}, {std::exp(2.5)}, 3},
       {"1 by 1, strongly negative", 1, {-700}, {std::exp(-700.0)}, 700},

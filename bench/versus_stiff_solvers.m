@@ -1,0 +1,66 @@
+function versus_stiff_solvers ()
+  % ivpExpo and ivpExpoU against Octave's ode15s and lsode (BDF, with the
+  % analytic Jacobian) on the Allen-Cahn equation (examples/allen_cahn.m) with
+  % 64 and 256 points, at equal accuracy at T: time and evaluations of the
+  % right-hand side (for ivpExpoU, of g alone; Jacobians are counted apart).
+  global BENCH_COUNTS
+  T = 4;
+  targets = [1e-4, 1e-6, 1e-8];
+  printf ('\n| N | error at T | solver | time (ms) | f evaluations | Jacobians |\n|---|---|---|---|---|---|\n');
+  for n = [64, 256]
+    x = linspace (-1, 1, n + 2)'; x = x(2:end-1);
+    u0 = 0.5 * sin (pi * x) + 0.3 * sin (3 * pi * x);
+    B = allen_cahn_diffusion (n);
+    reference = ivpExpoU (B, 'allen_cahn_reaction', 0, T, u0, T, 1e-14, T, 1e-13, 1);
+    solvers = {
+      'ivpExpoU', @(tol) ivpExpoU (B, 'ac_g', 0, T, u0, T, 1e-12, T, tol, 1)
+      'ivpExpo',  @(tol) ivpExpo ('ac_f', 'ac_jac', 0, T, u0, T, 1e-12, T, tol, 1)
+      'ode15s',   @(tol) ode15s_run (u0, T, tol)
+      'lsode',    @(tol) lsode_run (u0, T, tol)
+    };
+    results = cell (rows (solvers), 1);
+    for s = 1:rows (solvers)
+      runs = [];
+      for tol = 10 .^ (-2:-1:-10)
+        BENCH_COUNTS = struct ('f', 0, 'jac', 0);
+        try
+          tic;
+          u = solvers{s, 2} (tol);
+          seconds = toc;
+        catch
+          continue;   % a tolerance the solver cannot run at (ode15s at the loosest)
+        end
+        runs(end+1, :) = [max(abs(u(:) - reference)), seconds, BENCH_COUNTS.f, BENCH_COUNTS.jac];
+      end
+      results{s} = runs;
+    end
+    for target = targets
+      for s = 1:rows (solvers)
+        [t, e] = work_precision (results{s}(:, 1:3), target);
+        [~, j] = work_precision (results{s}(:, [1 2 4]), target);
+        if (isnan (t))
+          printf ('| %d | %.0e | %s | not reached | | |\n', n, target, solvers{s, 1});
+        else
+          jacobians = '-';   % ivpExpoU needs none
+          if (! isnan (j))
+            jacobians = sprintf ('%.0f', j);
+          end
+          printf ('| %d | %.0e | %s | %.1f | %.0f | %s |\n', n, target, solvers{s, 1}, 1e3 * t, e, jacobians);
+        end
+      end
+    end
+  end
+end
+
+function u = ode15s_run (u0, T, tol)
+  [~, y] = ode15s (@ac_f, [0, T], u0, odeset ('RelTol', tol, 'AbsTol', tol, 'Jacobian', @ac_jac));
+  u = y(end, :)';
+end
+
+function u = lsode_run (u0, T, tol)
+  lsode_options ('integration method', 'stiff');
+  lsode_options ('relative tolerance', tol);
+  lsode_options ('absolute tolerance', tol);
+  y = lsode ({@(x, t) ac_f(t, x), @(x, t) ac_jac(t, x)}, u0, [0, T]);
+  u = y(end, :)';
+end
