@@ -3,7 +3,7 @@ function cmds = command_table (built)
   % functions with valid stand-ins, and the texts of their count messages.
   % Only the commands named in BUILT are returned.
   c = {};
-  c{end+1} = cmd ('ivpStiff', 'ivpStiff', {'''F''', 'vec_tx'; '''FJ''', 'mat_tx'; '''FT''', 'vec_tx'}, false, ' by ');
+  c{end+1} = cmd ('ivpStiff', 'ivpStiff', {'''F''', 'vec_tx'; '''FJ''', 'mat_tx'; '''FT''', 'vec_t0'}, false, ' by ');
   c{end+1} = cmd ('ivpExpo', 'ivpExpo', {'''F''', 'vec_tx'; '''FJ''', 'mat_tx'}, false, ' by ');
   c{end+1} = cmd ('ivpStiffA', 'ivpStiff', {'''F''', 'vec_x'; '''FJ''', 'mat_x'}, false, ' by ');
   c{end+1} = cmd ('ivpExpoA', 'ivpExpoA', {'''FA''', 'mat_t'; '''FI''', 'vec_t'}, false, 'x');

@@ -1,0 +1,31 @@
+// The Rosenbrock step of kiv_stf, over any table of rodas.h: the entries use
+// RODASP; the tests also run the original RODAS through it.
+#pragma once
+
+#include "kiv_engine.h"
+#include "rodas.h"
+
+namespace kiv::rosenbrock {
+
+// The problem as the engine sees it: f(t, x) and its Jacobian, and f_t for
+// the non-autonomous form. Autonomous callbacks ignore t.
+struct Problem {
+  kiv_int *pass;
+  kiv_fn_tx *f_tx, *fj_tx, *ft_tx;  // SSTFN
+  kiv_fn_x *f_x, *fj_x;             // SSTFA
+
+  void f(const kiv_int &n, const double &t, const double *x, double *out) const {
+    if (f_tx) f_tx(pass, &n, &t, x, out); else f_x(pass, &n, x, out);
+  }
+  void jacobian(const kiv_int &n, const double &t, const double *x, double *out) const {
+    if (fj_tx) fj_tx(pass, &n, &t, x, out); else fj_x(pass, &n, x, out);
+  }
+  bool has_time_derivative() const { return ft_tx != nullptr; }
+};
+
+// One call's worth of the entry contract (see sstf.cpp) with the given table.
+void step(const rodas::Table &tab, const Problem &p, const kiv_int &n, const double &hmin, const double &hmax,
+          const double &eps, const double &threshold, double *x, double *t0, double *h, double *work,
+          kiv_int *status);
+
+}  // namespace kiv::rosenbrock

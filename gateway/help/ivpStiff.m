@@ -1,0 +1,64 @@
+% ivpStiff  Integrate a stiff x' = f(t, x) from T0 to T with a Rosenbrock method.
+%
+%   X1 = ivpStiff('F', 'FJ', 'FT', T0, T, X, H, Hmin, Hmax, eps, P)
+%   [X1, H1] = ivpStiff('F', 'FJ', 'FT', T0, T, X, H, Hmin, Hmax, eps, P)
+%
+% For stiff problems (chemical kinetics, Van der Pol with large mu, method
+% of lines). Each step is the stiffly accurate, L-stable Rosenbrock method
+% RODASP of order 4 (six stages, one LU factorisation of I/(h gamma) - J per
+% try, no Newton iteration) with an embedded order-3 error estimate; the step
+% size follows the error estimate in both directions. For an autonomous
+% problem x' = f(x) use ivpStiffA, which needs no FT.
+%
+% Inputs
+%   'F'    name of a function y = F(t, x) returning the N-by-1 column f(t, x)
+%   'FJ'   name of a function J = FJ(t, x) returning the N-by-N Jacobian
+%          df/dx; called once per step
+%   'FT'   name of a function y = FT(t, x) returning the N-by-1 column df/dt
+%          (zeros (N, 1) when f does not depend on t); called once per step
+%   T0     start of the interval (a finite number)
+%   T      end of the interval; T < T0 integrates backwards
+%   X      the state at T0, an N-by-1 column (N >= 1)
+%   H      the first step to try; only its size counts, the direction is
+%          that of T - T0. A rejected step shrinks by a factor from its error
+%          estimate (at least 0.9, at most 0.2), an accepted first try grows
+%          by up to 5 times.
+%   Hmin   the smallest step a reduction may reach (its size is used). When
+%          even a step of |Hmin| fails the test, the command fails.
+%   Hmax   the largest step that growth may propose (its size is used)
+%   eps    the tolerance: a step is accepted when its error measure is at
+%          most eps and every component of it is finite
+%   P      the error measure is the largest component of the error estimate,
+%          divided by the largest component magnitude of the new state when
+%          that is at least P (relative), otherwise not divided (absolute)
+%
+% Outputs
+%   X1     the state at T, N-by-1
+%   H1     the step size to continue with: pass it as H to the next call
+%          that starts at T.
+%
+% Messages
+%   11 inputs required but .. provided. Run "help ivpStiff" to see help
+%   One or two outputs required but .. provided. Run "help ivpStiff" to see help
+%   Input #1 ('F') is not a string.       (likewise #2 ('FJ'), #3 ('FT'))
+%   Input #k (T0) is not a number.        (likewise T, H, Hmin, Hmax, eps, P)
+%   Input #6 (X) is not a column vector.
+%   Input #1 ('F') length must be less than 256.
+%   Function 'name' must return column vector of size N
+%   Function 'name' must return matrix of size N by N
+%   ivpStiff failed to converge
+%                          no step of size |Hmin| or more passed the error
+%                          test (check the Jacobian, lower Hmin or raise eps)
+%   Input #4 (T0) is not finite.          (likewise #5 (T))
+%   Input #7 (H) is zero but T differs from T0.
+%   ivpStiff made no progress: the step no longer changes T0 (raise Hmin).
+%   Input #6 (X) has too many rows for this build.
+%
+% Example (Van der Pol's equation with mu = 1000 over one relaxation cycle;
+% the functions may as well be files):
+%   function y = vdp (t, x), y = [x(2); 1000 * ((1 - x(1)^2) * x(2) - x(1))]; end
+%   function J = vdp_jacobian (t, x), J = [0, 1; -1000 * (2 * x(1) * x(2) + 1), 1000 * (1 - x(1)^2)]; end
+%   function y = vdp_time (t, x), y = [0; 0]; end
+%   x1 = ivpStiff ('vdp', 'vdp_jacobian', 'vdp_time', 0, 3000, [2; 0], 1, 1e-10, 3000, 1e-6, 1)
+%
+% See also ivpStiffA, ivpExpo, ivpRK.

@@ -1,0 +1,59 @@
+% ivpStiffA  Integrate a stiff autonomous x' = f(x) from T0 to T with a Rosenbrock method.
+%
+%   X1 = ivpStiffA('F', 'FJ', T0, T, X, H, Hmin, Hmax, eps, P)
+%   [X1, H1] = ivpStiffA('F', 'FJ', T0, T, X, H, Hmin, Hmax, eps, P)
+%
+% The autonomous form of ivpStiff: the user functions take the state alone.
+% Each step is the stiffly accurate, L-stable Rosenbrock method RODASP of
+% order 4 with an embedded order-3 error estimate; the step size follows the
+% error estimate in both directions. Its messages refer to "help ivpStiff".
+%
+% Inputs
+%   'F'    name of a function y = F(x) returning the N-by-1 column f(x)
+%   'FJ'   name of a function J = FJ(x) returning the N-by-N Jacobian df/dx;
+%          called once per step
+%   T0     start of the interval (a finite number)
+%   T      end of the interval; T < T0 integrates backwards
+%   X      the state at T0, an N-by-1 column (N >= 1)
+%   H      the first step to try; only its size counts, the direction is
+%          that of T - T0. A rejected step shrinks by a factor from its error
+%          estimate (at least 0.9, at most 0.2), an accepted first try grows
+%          by up to 5 times.
+%   Hmin   the smallest step a reduction may reach (its size is used). When
+%          even a step of |Hmin| fails the test, the command fails.
+%   Hmax   the largest step that growth may propose (its size is used)
+%   eps    the tolerance: a step is accepted when its error measure is at
+%          most eps and every component of it is finite
+%   P      the error measure is the largest component of the error estimate,
+%          divided by the largest component magnitude of the new state when
+%          that is at least P (relative), otherwise not divided (absolute)
+%
+% Outputs
+%   X1     the state at T, N-by-1
+%   H1     the step size to continue with: pass it as H to the next call
+%          that starts at T.
+%
+% Messages
+%   10 inputs required but .. provided. Run "help ivpStiff" to see help
+%   One or two outputs required but .. provided. Run "help ivpStiff" to see help
+%   Input #1 ('F') is not a string.       (likewise #2 ('FJ'))
+%   Input #k (T0) is not a number.        (likewise T, H, Hmin, Hmax, eps, P)
+%   Input #5 (X) is not a column vector.
+%   Input #1 ('F') length must be less than 256.
+%   Function 'name' must return column vector of size N
+%   Function 'name' must return matrix of size N by N
+%   ivpStiffA failed to converge
+%                          no step of size |Hmin| or more passed the error
+%                          test (check the Jacobian, lower Hmin or raise eps)
+%   Input #3 (T0) is not finite.          (likewise #4 (T))
+%   Input #6 (H) is zero but T differs from T0.
+%   ivpStiffA made no progress: the step no longer changes T0 (raise Hmin).
+%   Input #5 (X) has too many rows for this build.
+%
+% Example (Robertson's chemical reaction to t = 40; the functions may as
+% well be files):
+%   function y = robertson (x), y = [-0.04 * x(1) + 1e4 * x(2) * x(3); 0.04 * x(1) - 1e4 * x(2) * x(3) - 3e7 * x(2)^2; 3e7 * x(2)^2]; end
+%   function J = robertson_jacobian (x), J = [-0.04, 1e4 * x(3), 1e4 * x(2); 0.04, -1e4 * x(3) - 6e7 * x(2), -1e4 * x(2); 0, 6e7 * x(2), 0]; end
+%   x1 = ivpStiffA ('robertson', 'robertson_jacobian', 0, 40, [1; 0; 0], 1e-6, 1e-14, 40, 1e-8, 1e-3)
+%
+% See also ivpStiff, ivpExpo.
