@@ -56,6 +56,19 @@ struct Linear {
   static void remainder(kiv_int *pass, const kiv_int *n, const double *t, const double *, double *out) {
     forcing(pass, n, t, out);
   }
+  static void time_derivative(kiv_int *pass, const kiv_int *n, const double *t, const double *, double *out) {
+    of(pass, n);
+    std::fill(out, out + *n, -std::sin(*t));
+  }
+  // The autonomous form: x' = A x + 1.
+  static void f_autonomous(kiv_int *pass, const kiv_int *n, const double *x, double *out) {
+    const double t = 0;
+    f(pass, n, &t, x, out);
+  }
+  static void jacobian_autonomous(kiv_int *pass, const kiv_int *n, const double *, double *out) {
+    of(pass, n);
+    matrix(*n, out);
+  }
 };
 
 struct Engine {
@@ -88,6 +101,18 @@ const Engine engines[] = {
        std::vector<double> b(static_cast<std::size_t>(*n * *n));
        Linear::matrix(*n, b.data());
        SXPOU(&l.pass, b.data(), Linear::remainder, n, hmin, hmax, eps, p, x, t0, h, work, status);
+     }},
+    {"SSTFN", kiv_work_sstfn,
+     [](Linear &l, const kiv_int *n, const double *hmin, const double *hmax, const double *eps,
+        const double *p, double *x, double *t0, double *h, double *work, kiv_int *status) {
+       SSTFN(&l.pass, Linear::f, Linear::jacobian, Linear::time_derivative, n, hmin, hmax, eps, p, x, t0, h,
+             work, status);
+     }},
+    {"SSTFA", kiv_work_sstfa,
+     [](Linear &l, const kiv_int *n, const double *hmin, const double *hmax, const double *eps,
+        const double *p, double *x, double *t0, double *h, double *work, kiv_int *status) {
+       SSTFA(&l.pass, Linear::f_autonomous, Linear::jacobian_autonomous, n, hmin, hmax, eps, p, x, t0, h, work,
+             status);
      }},
 };
 
