@@ -22,7 +22,7 @@ test: build
 	@cd $(BUILD_DIR) && ctest -j $(JOBS) --output-on-failure
 
 demo: build
-	@$(OCTAVE) --eval "addpath('$(BUILD_DIR)/em64t_ilp64'); addpath('examples'); arenstorf; allen_cahn; varying_coefficients"
+	@$(OCTAVE) --eval "addpath('$(BUILD_DIR)/em64t_ilp64'); addpath('examples'); arenstorf; allen_cahn; varying_coefficients; van_der_pol; robertson"
 
 bench: build
 	@$(OCTAVE) --eval "addpath('$(BUILD_DIR)/em64t_ilp64'); addpath('$(BUILD_DIR)/bench'); \

@@ -56,8 +56,8 @@
 %
 % Example (Van der Pol's equation with mu = 1000 over one relaxation cycle;
 % the functions may as well be files):
-%   function y = vdp (t, x), y = [x(2); 1000 * ((1 - x(1)^2) * x(2) - x(1))]; end
-%   function J = vdp_jacobian (t, x), J = [0, 1; -1000 * (2 * x(1) * x(2) + 1), 1000 * (1 - x(1)^2)]; end
+%   function y = vdp (t, x), y = [x(2); 1000 * (1 - x(1)^2) * x(2) - x(1)]; end
+%   function J = vdp_jacobian (t, x), J = [0, 1; -2000 * x(1) * x(2) - 1, 1000 * (1 - x(1)^2)]; end
 %   function y = vdp_time (t, x), y = [0; 0]; end
 %   x1 = ivpStiff ('vdp', 'vdp_jacobian', 'vdp_time', 0, 3000, [2; 0], 1, 1e-10, 3000, 1e-6, 1)
 %

@@ -45,5 +45,43 @@ function test_accuracy (built)
       previous = err;
     end
   end
+  % Stiff problems: Van der Pol with mu = 1000 against lsode at a far tighter
+  % tolerance, Robertson against the published reference, and the two forms
+  % of the Rosenbrock command on the same autonomous problem.
+  if (ismember ('ivpStiff', built))
+    lsode_options ('integration method', 'stiff');
+    lsode_options ('relative tolerance', 1e-12);
+    lsode_options ('absolute tolerance', 1e-12);
+    reference = lsode ({@(x, t) vdp_rhs(t, x), @(x, t) vdp_jacobian(t, x)}, [2; 0], [0, 2000])(end, :)';
+    previous = Inf;
+    for tol = 10 .^ (-4:-2:-10)
+      x = ivpStiff ('vdp_rhs', 'vdp_jacobian', 'vdp_time', 0, 2000, [2; 0], 1, 1e-14, 2000, tol, 1);
+      err = max (abs (x - reference) ./ max (1, abs (reference)));
+      checks += 1;
+      if (! (err <= 2 * previous && err < 1000 * tol))
+        failures{end+1} = sprintf ('ivpStiff, Van der Pol: eps = %g gives error %g (previous %g)', tol, err, previous);
+      end
+      previous = err;
+    end
+  end
+  if (ismember ('ivpStiffA', built))
+    reference = [0.7158270687193099; 0.9185534764557338e-05; 0.2841637457342867];
+    x = ivpStiffA ('robertson_rhs', 'robertson_jacobian', 0, 40, [1; 0; 0], 1e-6, 1e-14, 40, 1e-10, 1e-3);
+    checks += 2;
+    if (max (abs (x - reference) ./ reference) > 1e-6)
+      failures{end+1} = sprintf ('ivpStiffA, Robertson: %s', mat2str (x', 10));
+    end
+    if (abs (sum (x) - 1) > 1e-12)
+      failures{end+1} = sprintf ('ivpStiffA, Robertson loses mass: %g', sum (x) - 1);
+    end
+  end
+  if (all (ismember ({'ivpStiff', 'ivpStiffA'}, built)))
+    xn = ivpStiff ('vdp_rhs', 'vdp_jacobian', 'vdp_time', 0, 1000, [2; 0], 1, 1e-14, 1000, 1e-8, 1);
+    xa = ivpStiffA ('vdp_autonomous', 'vdp_autonomous_jacobian', 0, 1000, [2; 0], 1, 1e-14, 1000, 1e-8, 1);
+    checks += 1;
+    if (! isequal (xn, xa))
+      failures{end+1} = sprintf ('ivpStiff and ivpStiffA differ: %s, %s', mat2str (xn', 17), mat2str (xa', 17));
+    end
+  end
   report ('accuracy', failures, checks);
 end

@@ -1,0 +1,3 @@
+function y = vdp_autonomous (x)
+  y = vdp_rhs (0, x);
+end

@@ -1,0 +1,4 @@
+function y = vdp_time (t, x)
+  % Van der Pol's equation does not depend on t.
+  y = [0; 0];
+end
