@@ -27,7 +27,7 @@ demo: build
 bench: build
 	@$(OCTAVE) --eval "addpath('$(BUILD_DIR)/em64t_ilp64'); addpath('$(BUILD_DIR)/bench'); \
 	  addpath('bench'); addpath('examples'); \
-	  frame_overhead(); versus_ode45(); versus_expm(); versus_stiff_solvers()" | grep -v '^  '
+	  frame_overhead(); versus_ode45(); versus_expm(); versus_stiff_solvers(); versus_stiff()" 2>/dev/null | grep -v '^  '
 
 clean:
 	rm -rf $(BUILD_DIR)

@@ -1,0 +1,3 @@
+function y = robertson_t (t, x)
+  y = robertson_rhs (x);
+end

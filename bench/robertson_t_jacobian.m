@@ -1,0 +1,3 @@
+function J = robertson_t_jacobian (t, x)
+  J = robertson_jacobian (x);
+end

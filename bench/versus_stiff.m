@@ -1,0 +1,71 @@
+function versus_stiff ()
+  % ivpStiff against Octave's ode23s, ode15s and lsode (stiff BDF), all with
+  % the analytic Jacobian, on Van der Pol (mu = 1000), Robertson and HIRES,
+  % at equal accuracy at T: the largest componentwise relative error against
+  % a reference, read off each solver's work-precision line over tolerances
+  % from 1e-3 to 1e-10.
+  problems = {
+    'Van der Pol', 'vdp_rhs', 'vdp_jacobian', [2; 0], 2000, 1
+    'Robertson', 'robertson_t', 'robertson_t_jacobian', [1; 0; 0], 40, 1e-3
+    'HIRES', 'hires_rhs', 'hires_jacobian', [1; 0; 0; 0; 0; 0; 0; 0.0057], 321.8122, 1e-3
+  };
+  lsode_options ('integration method', 'stiff');
+  printf ('\n| problem | error at T | ode23s (ms) | ode15s (ms) | lsode (ms) | ivpStiff (ms) | vs ode23s | vs ode15s | vs lsode |\n|---|---|---|---|---|---|---|---|---|\n');
+  for p = 1:rows (problems)
+    [name, f, jac, x0, T, scale] = problems{p, :};
+    fh = @(t, x) feval (f, t, x);
+    jh = @(t, x) feval (jac, t, x);
+    lsode_options ('relative tolerance', 1e-13);
+    lsode_options ('absolute tolerance', 1e-13 * scale);
+    reference = lsode ({@(x, t) fh(t, x), @(x, t) jh(t, x)}, x0, [0, T])(end, :)';
+    error_of = @(x) max (abs (x(:) - reference) ./ max (abs (reference), 1e-12));
+    solvers = {
+      @(tol) ode_run (@ode23s, fh, jh, x0, T, tol, scale)
+      @(tol) ode_run (@ode15s, fh, jh, x0, T, tol, scale)
+      @(tol) lsode_run (fh, jh, x0, T, tol, scale)
+      @(tol) ivpStiff (f, jac, 'zero_time_derivative', 0, T, x0, T / 100, 1e-14, T, tol, scale)
+    };
+    tolerances = {10 .^ (-2:-1:-6), 10 .^ (-3:-1:-10), 10 .^ (-3:-1:-11), 10 .^ (-3:-1:-11)};
+    times = zeros (numel (solvers), 3);
+    for s = 1:numel (solvers)
+      runs = [];
+      for tol = tolerances{s}
+        try
+          tic;
+          x = solvers{s} (tol);
+          seconds = toc;
+        catch
+          continue;
+        end
+        runs(end+1, :) = [error_of(x), seconds, 0];
+      end
+      for k = 1:3
+        times(s, k) = work_precision (runs, 10^(-2 * k));
+      end
+    end
+    for k = 1:3
+      t = times(:, k);
+      printf ('| %s | %.0e | %s | %s | %s | %s | %s | %s | %s |\n', name, 10^(-2 * k), ms (t(1)), ms (t(2)), ...
+              ms (t(3)), ms (t(4)), ratio (t(1), t(4)), ratio (t(2), t(4)), ratio (t(3), t(4)));
+    end
+  end
+end
+
+function x = ode_run (solver, f, jac, x0, T, tol, scale)
+  [~, y] = solver (f, [0, T], x0, odeset ('RelTol', tol, 'AbsTol', tol * scale, 'Jacobian', jac));
+  x = y(end, :)';
+end
+
+function x = lsode_run (f, jac, x0, T, tol, scale)
+  lsode_options ('relative tolerance', tol);
+  lsode_options ('absolute tolerance', tol * scale);
+  x = lsode ({@(x, t) f(t, x), @(x, t) jac(t, x)}, x0, [0, T])(end, :)';
+end
+
+function s = ms (t)
+  if (isnan (t)) s = 'not reached'; else s = sprintf ('%.1f', 1e3 * t); end
+end
+
+function s = ratio (a, b)
+  if (isnan (a) || isnan (b)) s = '-'; else s = sprintf ('%.1fx', a / b); end
+end

@@ -1,0 +1,4 @@
+function y = zero_time_derivative (t, x)
+  % df/dt of an autonomous problem.
+  y = zeros (size (x));
+end
