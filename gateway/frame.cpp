@@ -54,14 +54,14 @@ void check_inputs(const CommandTable &table, const mxArray *prhs[]) {
   if (table.leading_matrix) {
     const mxArray *b = prhs[at];
     if (!mxIsNumeric(b) || mxGetM(b) < 1 || mxGetN(b) < 1 || mxGetM(b) != mxGetN(b)) {
-      msg::not_square(message, sizeof message, at + 1, "'B'");
+      msg::input(message, sizeof message, at + 1, "'B'", msg::not_square);
       raise(message);
     }
     ++at;
   }
   for (int f = 0; f < table.function_count; ++f, ++at) {
     if (!mxIsChar(prhs[at])) {
-      msg::not_a_string(message, sizeof message, at + 1, table.functions[f].label);
+      msg::input(message, sizeof message, at + 1, table.functions[f].label, msg::not_a_string);
       raise(message);
     }
   }
@@ -69,7 +69,7 @@ void check_inputs(const CommandTable &table, const mxArray *prhs[]) {
     const mxArray *a = prhs[at];
     if (c == X) {
       if (!mxIsNumeric(a) || mxGetM(a) < 1 || mxGetN(a) != 1) {
-        msg::not_a_column_vector(message, sizeof message, at + 1, common_labels[c]);
+        msg::input(message, sizeof message, at + 1, common_labels[c], msg::not_a_column_vector);
         raise(message);
       }
       if (table.leading_matrix && mxGetM(prhs[0]) != mxGetM(a)) {
@@ -77,7 +77,7 @@ void check_inputs(const CommandTable &table, const mxArray *prhs[]) {
         raise(message);
       }
     } else if (!is_number(a)) {
-      msg::not_a_number(message, sizeof message, at + 1, common_labels[c]);
+      msg::input(message, sizeof message, at + 1, common_labels[c], msg::not_a_number);
       raise(message);
     }
   }
@@ -90,7 +90,7 @@ void copy_names(const CommandTable &table, const mxArray *prhs[], Call &call) {
     char *name = call.functions[f].name;
     if (mxGetString(prhs[first + f], name, name_capacity) != 0) {
       char message[msg::capacity];
-      msg::name_too_long(message, sizeof message, first + f + 1, table.functions[f].label);
+      msg::input(message, sizeof message, first + f + 1, table.functions[f].label, msg::name_too_long);
       raise(message);
     }
     for (std::size_t len = std::strlen(name); len > 0 && name[len - 1] == ' '; --len) name[len - 1] = '\0';
@@ -112,15 +112,15 @@ void check_feasible(const CommandTable &table, const mxArray *prhs[]) {
   const double t = scalar(prhs[position(table, T) - 1]);
   const double h = scalar(prhs[position(table, H) - 1]);
   if (!std::isfinite(t0)) {
-    msg::not_finite(message, sizeof message, t0_at, common_labels[T0]);
+    msg::input(message, sizeof message, t0_at, common_labels[T0], msg::not_finite);
     raise(message);
   }
   if (!std::isfinite(t)) {
-    msg::not_finite(message, sizeof message, position(table, T), common_labels[T]);
+    msg::input(message, sizeof message, position(table, T), common_labels[T], msg::not_finite);
     raise(message);
   }
   if (h == 0 && t != t0) {
-    msg::zero_step(message, sizeof message, position(table, H), common_labels[H]);
+    msg::input(message, sizeof message, position(table, H), common_labels[H], msg::zero_step);
     raise(message);
   }
   // The work array's element count must fit the engine integer (the matrix
@@ -131,7 +131,7 @@ void check_feasible(const CommandTable &table, const mxArray *prhs[]) {
   constexpr std::uint64_t max_count = std::min<std::uint64_t>(
       std::numeric_limits<kiv_int>::max(), std::numeric_limits<std::size_t>::max() / sizeof(double));
   if (rows > max_rows || static_cast<std::uint64_t>(table.work_size(static_cast<std::int64_t>(rows))) > max_count) {
-    msg::state_too_large(message, sizeof message, position(table, X), common_labels[X]);
+    msg::input(message, sizeof message, position(table, X), common_labels[X], msg::state_too_large);
     raise(message);
   }
 }

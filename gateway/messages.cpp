@@ -36,35 +36,15 @@ void output_count(char *out, std::size_t size, std::int64_t given, const char *h
                 count(given, c), help_topic);
 }
 
-void not_a_string(char *out, std::size_t size, int position, const char *label) {
+void input(char *out, std::size_t size, int position, const char *label, const char *what) {
   CountText c;
-  std::snprintf(out, size, "Input #%s (%s) is not a string.", count(position, c), label);
-}
-
-void not_a_number(char *out, std::size_t size, int position, const char *label) {
-  CountText c;
-  std::snprintf(out, size, "Input #%s (%s) is not a number.", count(position, c), label);
-}
-
-void not_a_column_vector(char *out, std::size_t size, int position, const char *label) {
-  CountText c;
-  std::snprintf(out, size, "Input #%s (%s) is not a column vector.", count(position, c), label);
-}
-
-void not_square(char *out, std::size_t size, int position, const char *label) {
-  CountText c;
-  std::snprintf(out, size, "Input #%s (%s) is not square matrix.", count(position, c), label);
+  std::snprintf(out, size, "Input #%s (%s) %s", count(position, c), label, what);
 }
 
 void no_match(char *out, std::size_t size, int matrix_position, int vector_position) {
   CountText a, b;
   std::snprintf(out, size, "Inputs #%s (B) and #%s (X) don't match.", count(matrix_position, a),
                 count(vector_position, b));
-}
-
-void name_too_long(char *out, std::size_t size, int position, const char *label) {
-  CountText c;
-  std::snprintf(out, size, "Input #%s (%s) length must be less than 256.", count(position, c), label);
 }
 
 void vector_result(char *out, std::size_t size, const char *name, std::int64_t n) {
@@ -80,21 +60,6 @@ void matrix_result(char *out, std::size_t size, const char *name, std::int64_t n
 
 void failed(char *out, std::size_t size, const char *command) {
   std::snprintf(out, size, "%s failed to converge", command);
-}
-
-void not_finite(char *out, std::size_t size, int position, const char *label) {
-  CountText c;
-  std::snprintf(out, size, "Input #%s (%s) is not finite.", count(position, c), label);
-}
-
-void zero_step(char *out, std::size_t size, int position, const char *label) {
-  CountText c;
-  std::snprintf(out, size, "Input #%s (%s) is zero but T differs from T0.", count(position, c), label);
-}
-
-void state_too_large(char *out, std::size_t size, int position, const char *label) {
-  CountText c;
-  std::snprintf(out, size, "Input #%s (%s) has too many rows for this build.", count(position, c), label);
 }
 
 void no_progress(char *out, std::size_t size, const char *command) {

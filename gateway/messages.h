@@ -17,21 +17,23 @@ CountText count_text(std::int64_t count);
 // Writes the message into `out` (NUL-terminated, cut to `size`).
 void input_count(char *out, std::size_t size, int required, std::int64_t given, const char *help_topic);
 void output_count(char *out, std::size_t size, std::int64_t given, const char *help_topic);
-void not_a_string(char *out, std::size_t size, int position, const char *label);
-void not_a_number(char *out, std::size_t size, int position, const char *label);
-void not_a_column_vector(char *out, std::size_t size, int position, const char *label);
-void not_square(char *out, std::size_t size, int position, const char *label);
 void no_match(char *out, std::size_t size, int matrix_position, int vector_position);
-void name_too_long(char *out, std::size_t size, int position, const char *label);
 void vector_result(char *out, std::size_t size, const char *name, std::int64_t n);
 void matrix_result(char *out, std::size_t size, const char *name, std::int64_t n, const char *between);
 void failed(char *out, std::size_t size, const char *command);
-
-// Refusals of calls that could never finish or could not be served.
-void not_finite(char *out, std::size_t size, int position, const char *label);
-void zero_step(char *out, std::size_t size, int position, const char *label);
-void state_too_large(char *out, std::size_t size, int position, const char *label);
 void no_progress(char *out, std::size_t size, const char *command);
+
+// "Input #<position> (<label>) <what>": the messages about one input.
+void input(char *out, std::size_t size, int position, const char *label, const char *what);
+inline constexpr const char *not_a_string = "is not a string.";
+inline constexpr const char *not_a_number = "is not a number.";
+inline constexpr const char *not_a_column_vector = "is not a column vector.";
+inline constexpr const char *not_square = "is not square matrix.";
+inline constexpr const char *name_too_long = "length must be less than 256.";
+// Refusals of calls that could never finish or could not be served.
+inline constexpr const char *not_finite = "is not finite.";
+inline constexpr const char *zero_step = "is zero but T differs from T0.";
+inline constexpr const char *state_too_large = "has too many rows for this build.";
 
 // The one fixed output-count text of ivpExpoA.
 inline constexpr const char *expo_a_output_count =
