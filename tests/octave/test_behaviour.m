@@ -100,16 +100,16 @@ function test_behaviour (built)
       failures{end+1} = sprintf ('%s: H = 0 with T = T0 changed X', c.name);
     end
     % A state too long for any engine: refused before anything is allocated.
-    huge = sparse (2^31, 1);
-    huge(1) = 1;
-    args = with (ok, x, huge);
-    if (c.leading_matrix)
-      args{1} = sparse (1, 1, -1, 2^31, 2^31);   % B must match X first
+    % (For ivpExpoU a matching B would itself need gigabytes; the check is the
+    % frame's, shared by all.)
+    if (! c.leading_matrix)
+      huge = sparse (2^31, 1);
+      huge(1) = 1;
+      failures = expect_error (failures, sprintf ('%s: huge X', c.name), ...
+                               sprintf ('%s: Input #%d (X) has too many rows for this build.', c.name, x), ...
+                               1, c.name, with (ok, x, huge));
+      checks += 1;
     end
-    failures = expect_error (failures, sprintf ('%s: huge X', c.name), ...
-                             sprintf ('%s: Input #%d (X) has too many rows for this build.', c.name, x), ...
-                             1, c.name, args);
-    checks += 1;
   end
 
   % Hmin = 0 and a tolerance no step can meet: halving ends in a step that no
