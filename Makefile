@@ -1,6 +1,7 @@
 # The two set-up commands of the README:
 #   make demo   installs what is missing, builds everything, runs the demo
 #   make test   installs what is missing, builds everything, runs every test
+#               (the last part in a 32-bit Octave: scripts/test-ia32-octave)
 BUILD_DIR ?= build
 JOBS ?= $(shell nproc)
 MAKEFLAGS += --no-print-directory
@@ -20,6 +21,7 @@ build: deps
 
 test: build
 	@cd $(BUILD_DIR) && ctest -j $(JOBS) --output-on-failure
+	@scripts/test-ia32-octave $(BUILD_DIR)
 
 demo: build
 	@$(OCTAVE) --eval "addpath('$(BUILD_DIR)/em64t_ilp64'); addpath('examples'); arenstorf; allen_cahn; varying_coefficients; van_der_pol; robertson"

@@ -99,11 +99,20 @@ function test_behaviour (built)
     if (! isequal (got, ok{x}))
       failures{end+1} = sprintf ('%s: H = 0 with T = T0 changed X', c.name);
     end
-    % A state too long for any engine: refused before anything is allocated.
-    % (For ivpExpoU a matching B would itself need gigabytes; the check is the
-    % frame's, shared by all.)
+    % A state too long for the engine integer: refused before anything is
+    % allocated. 64-bit builds refuse more than 2^30 rows; a 32-bit build
+    % refuses a work array beyond 2^31 - 1 reals (7N for ivpRK, 5N^2 and
+    % more for the others). (For ivpExpoU a matching B would itself need
+    % gigabytes; the check is the frame's, shared by all.)
     if (! c.leading_matrix)
-      huge = sparse (2^31, 1);
+      if (isempty (strfind (computer (), 'i686')))
+        rows_too_many = 2^31;
+      elseif (strcmp (c.name, 'ivpRK'))
+        rows_too_many = 4e8;
+      else
+        rows_too_many = 3e4;
+      end
+      huge = sparse (rows_too_many, 1);
       huge(1) = 1;
       failures = expect_error (failures, sprintf ('%s: huge X', c.name), ...
                                sprintf ('%s: Input #%d (X) has too many rows for this build.', c.name, x), ...
