@@ -45,8 +45,8 @@ function versus_stiff ()
     end
     for k = 1:3
       t = times(:, k);
-      printf ('| %s | %.0e | %s | %s | %s | %s | %s | %s | %s |\n', name, 10^(-2 * k), ms (t(1)), ms (t(2)), ...
-              ms (t(3)), ms (t(4)), ratio (t(1), t(4)), ratio (t(2), t(4)), ratio (t(3), t(4)));
+      printf ('| %s | %.0e | %s | %s | %s | %s | %s | %s | %s |\n', name, 10^(-2 * k), ms_text (t(1)), ms_text (t(2)), ...
+              ms_text (t(3)), ms_text (t(4)), ratio_text (t(1), t(4)), ratio_text (t(2), t(4)), ratio_text (t(3), t(4)));
     end
   end
 end
@@ -60,12 +60,4 @@ function x = lsode_run (f, jac, x0, T, tol, scale)
   lsode_options ('relative tolerance', tol);
   lsode_options ('absolute tolerance', tol * scale);
   x = lsode ({@(x, t) f(t, x), @(x, t) jac(t, x)}, x0, [0, T])(end, :)';
-end
-
-function s = ms (t)
-  if (isnan (t)) s = 'not reached'; else s = sprintf ('%.1f', 1e3 * t); end
-end
-
-function s = ratio (a, b)
-  if (isnan (a) || isnan (b)) s = '-'; else s = sprintf ('%.1fx', a / b); end
 end
