@@ -23,8 +23,11 @@ test: build
 	@cd $(BUILD_DIR) && ctest -j $(JOBS) --output-on-failure
 	@scripts/test-ia32-octave $(BUILD_DIR)
 
+PICTURES = $(abspath $(BUILD_DIR))/pictures
+
 demo: build
-	@$(OCTAVE) --eval "addpath('$(BUILD_DIR)/em64t_ilp64'); addpath('examples'); arenstorf; allen_cahn; varying_coefficients; van_der_pol; robertson"
+	@IVP_PICTURES=$(PICTURES) $(OCTAVE) --eval "addpath('$(BUILD_DIR)/em64t_ilp64'); addpath('examples'); run_examples"
+	@echo; echo "The examples' pictures are in $(PICTURES)/"
 
 bench: build
 	@$(OCTAVE) --eval "addpath('$(BUILD_DIR)/em64t_ilp64'); addpath('$(BUILD_DIR)/bench'); \

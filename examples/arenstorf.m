@@ -6,7 +6,7 @@
 period = 17.0652165601579625588917206249;
 x0 = [0.994; 0; 0; -2.00158510637908252240537862224];
 eps_tol = 1e-10;
-intervals = 100;
+intervals = 400;
 tout = linspace (0, period, intervals + 1);
 
 x = x0;
@@ -27,3 +27,12 @@ for i = 1:4
   printf ('  %-10s %22.15f %22.15f\n', names{i}, x(i), x0(i));
 end
 printf ('  max error %.3e, %.1f ms\n', max (abs (x - x0)), 1e3 * seconds);
+
+mu = 0.012277471;
+fig = new_figure ();
+plot (path(1, :), path(2, :), 'b-', -mu, 0, 'ko', 1 - mu, 0, 'k.');
+axis equal;
+xlabel ('y_1'); ylabel ('y_2');
+legend ('satellite', 'Earth', 'Moon', 'location', 'southwest');
+title ('Arenstorf orbit, one period with ivpRK');
+save_picture (fig, 'arenstorf');

@@ -1,0 +1,6 @@
+function fig = new_figure ()
+  % An invisible figure, so that the examples draw without a display (Octave
+  % then draws with gnuplot, whose notice about being unmaintained is silenced).
+  warning ('off', 'Octave:gnuplot-graphics');
+  fig = figure ('visible', 'off');
+end

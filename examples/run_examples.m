@@ -1,0 +1,9 @@
+% Runs every example: each prints its result against a reference and saves a
+% picture (see save_picture for where).
+examples = {'arenstorf', 'allen_cahn', 'varying_coefficients', 'van_der_pol', 'robertson'};
+for k = 1:numel (examples)
+  if (k > 1)
+    printf ('\n');
+  end
+  run (examples{k});
+end
