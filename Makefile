@@ -2,13 +2,14 @@
 #   make demo   installs what is missing, builds everything, runs the demo
 #   make test   installs what is missing, builds everything, runs every test
 #               (the last part in a 32-bit Octave: scripts/test-ia32-octave)
+#   make package  the Octave package build/ivp-<version>.tar.gz
 BUILD_DIR ?= build
 JOBS ?= $(shell nproc)
 MAKEFLAGS += --no-print-directory
 
 OCTAVE = octave-cli --norc --no-history --quiet --no-window-system
 
-.PHONY: all deps build test demo bench clean
+.PHONY: all deps build test demo bench package clean
 
 all: build
 
@@ -33,6 +34,10 @@ bench: build
 	@$(OCTAVE) --eval "addpath('$(BUILD_DIR)/em64t_ilp64'); addpath('$(BUILD_DIR)/bench'); \
 	  addpath('bench'); addpath('examples'); \
 	  frame_overhead(); versus_ode45(); versus_expm(); versus_stiff_solvers(); versus_stiff()" 2>/dev/null | grep -v '^  '
+
+# The Octave package ivp-<version>.tar.gz, for `pkg install` (the README says how).
+package:
+	@scripts/make-package $(BUILD_DIR)
 
 clean:
 	rm -rf $(BUILD_DIR)

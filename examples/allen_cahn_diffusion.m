@@ -1,6 +1,6 @@
 function B = allen_cahn_diffusion (n)
-  % D u_xx on (-1, 1) with u(-1) = -1 and u(1) = 1 folded into a shift:
-  % the interior values u_i, n of them, with central differences.
+  % D u_xx on (-1, 1) with u = 0 at both ends, by central differences on
+  % the n interior points (D = 0.01).
   persistent cache
   if (isempty (cache) || rows (cache) != n)
     D = 0.01;

@@ -1,3 +1,4 @@
 function y = varying_rhs (t, x)
+  % x' = A(t) x + b(t) as one right-hand side, for the reference.
   y = varying_matrix (t) * x + varying_forcing (t);
 end

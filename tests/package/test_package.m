@@ -1,0 +1,39 @@
+function test_package (tarball, prefix)
+  % Installs the package TARBALL into PREFIX (with package lists of its own,
+  % so that nothing outside PREFIX changes), loads it, and runs every command
+  % and its help from the installed files.
+  mkdir (prefix);
+  pkg ('prefix', prefix, prefix);
+  pkg ('local_list', fullfile (prefix, 'octave_packages'));
+  pkg ('global_list', fullfile (prefix, 'global_packages'));
+  pkg ('install', '-local', tarball);
+  pkg ('load', 'ivp');
+
+  failures = {};
+  checks = 0;
+  names = {'ivpRK', 'ivpExpo', 'ivpExpoA', 'ivpExpoU', 'ivpStiff', 'ivpStiffA'};
+  for c = command_table (names)
+    checks += 3;
+    where = which (c.name);
+    if (! strncmp (where, prefix, numel (prefix)) || ! strcmp (where(end-3:end), '.mex'))
+      failures{end+1} = sprintf ('%s is not the installed module: %s', c.name, where);
+      continue;
+    end
+    args = valid_inputs (c, 3);     % x' = -x from 0 to 1, x(0) = 1
+    try
+      x = feval (c.name, args{:});
+      if (max (abs (x - exp (-1))) > 1e-6)
+        failures{end+1} = sprintf ('%s gives %g, not exp(-1)', c.name, x(1));
+      end
+    catch err
+      failures{end+1} = sprintf ('%s fails: %s', c.name, err.message);
+    end
+    text = evalc (sprintf ('help %s', c.name));
+    if (isempty (strfind (text, [c.name ' ('])))
+      failures{end+1} = sprintf ('help %s does not print its text', c.name);
+    end
+  end
+  report ('package', failures, checks);
+  % The help texts name every message and their examples run.
+  test_help (names);
+end
