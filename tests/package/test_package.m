@@ -33,6 +33,12 @@ function test_package (tarball, prefix)
       failures{end+1} = sprintf ('help %s does not print its text', c.name);
     end
   end
+  % The examples ship in the package's examples folder.
+  installed = pkg ('list', 'ivp');
+  checks += 1;
+  if (! exist (fullfile (installed{1}.dir, 'examples', 'run_examples.m'), 'file'))
+    failures{end+1} = sprintf ('no examples in %s', installed{1}.dir);
+  end
   report ('package', failures, checks);
   % The help texts name every message and their examples run.
   test_help (names);
