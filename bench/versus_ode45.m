@@ -4,6 +4,7 @@ function versus_ode45 ()
   % read off its work-precision line (log-log interpolation).
   targets = [1e-4, 1e-6, 1e-8];
   printf ('\n| problem | N | error at T | ode45 (ms) | ivpRK (ms) | speed-up |\n|---|---|---|---|---|---|\n');
+  panels = struct ('title', {}, 'solvers', {}, 'runs', {});
   for p = bench_problems ()
     reference = ivpRK (p.rhs, 0, p.t_end, p.x0, p.t_end / 100, 1e-14, p.t_end, 1e-15, 1);
     f = @(t, x) feval (p.rhs, t, x);
@@ -24,7 +25,10 @@ function versus_ode45 ()
       b = work_precision (ours, target);
       printf ('| %s | %d | %.0e | %s | %s | %s |\n', p.name, numel (p.x0), target, ms_text (a), ms_text (b), ratio_text (a, b));
     end
+    panels(end+1) = struct ('title', sprintf ('%s (N = %d)', p.name, numel (p.x0)), ...
+                            'solvers', {{'ode45', 'ivpRK'}}, 'runs', {{theirs, ours}});
   end
+  work_precision_plot ('versus_ode45', panels);
 end
 
 function e = error_of (x, reference)

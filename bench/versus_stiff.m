@@ -11,6 +11,7 @@ function versus_stiff ()
   };
   lsode_options ('integration method', 'stiff');
   printf ('\n| problem | error at T | ode23s (ms) | ode15s (ms) | lsode (ms) | ivpStiff (ms) | vs ode23s | vs ode15s | vs lsode |\n|---|---|---|---|---|---|---|---|---|\n');
+  panels = struct ('title', {}, 'solvers', {}, 'runs', {});
   for p = 1:rows (problems)
     [name, f, jac, x0, T, scale] = problems{p, :};
     fh = @(t, x) feval (f, t, x);
@@ -27,6 +28,7 @@ function versus_stiff ()
     };
     tolerances = {10 .^ (-2:-1:-6), 10 .^ (-3:-1:-10), 10 .^ (-3:-1:-11), 10 .^ (-3:-1:-11)};
     times = zeros (numel (solvers), 3);
+    all_runs = cell (1, numel (solvers));
     for s = 1:numel (solvers)
       runs = [];
       for tol = tolerances{s}
@@ -39,6 +41,7 @@ function versus_stiff ()
         end
         runs(end+1, :) = [error_of(x), seconds, 0];
       end
+      all_runs{s} = runs;
       for k = 1:3
         times(s, k) = work_precision (runs, 10^(-2 * k));
       end
@@ -48,7 +51,9 @@ function versus_stiff ()
       printf ('| %s | %.0e | %s | %s | %s | %s | %s | %s | %s |\n', name, 10^(-2 * k), ms_text (t(1)), ms_text (t(2)), ...
               ms_text (t(3)), ms_text (t(4)), ratio_text (t(1), t(4)), ratio_text (t(2), t(4)), ratio_text (t(3), t(4)));
     end
+    panels(end+1) = struct ('title', name, 'solvers', {{'ode23s', 'ode15s', 'lsode', 'ivpStiff'}}, 'runs', {all_runs});
   end
+  work_precision_plot ('versus_stiff', panels);
 end
 
 function x = ode_run (solver, f, jac, x0, T, tol, scale)

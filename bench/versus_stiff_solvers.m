@@ -7,6 +7,7 @@ function versus_stiff_solvers ()
   T = 4;
   targets = [1e-4, 1e-6, 1e-8];
   printf ('\n| N | error at T | solver | time (ms) | f evaluations | Jacobians |\n|---|---|---|---|---|---|\n');
+  panels = struct ('title', {}, 'solvers', {}, 'runs', {});
   for n = [64, 256]
     x = linspace (-1, 1, n + 2)'; x = x(2:end-1);
     u0 = 0.5 * sin (pi * x) + 0.3 * sin (3 * pi * x);
@@ -49,7 +50,9 @@ function versus_stiff_solvers ()
         end
       end
     end
+    panels(end+1) = struct ('title', sprintf ('Allen-Cahn, N = %d', n), 'solvers', {solvers(:, 1)'}, 'runs', {results'});
   end
+  work_precision_plot ('versus_stiff_solvers', panels);
 end
 
 function u = ode15s_run (u0, T, tol)

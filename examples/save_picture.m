@@ -1,6 +1,7 @@
-function file = save_picture (fig, name)
+function file = save_picture (fig, name, pixels)
   % Saves figure fig as <name>.png in the folder named by the environment
-  % variable IVP_PICTURES (the current folder when it is unset) and closes it.
+  % variable IVP_PICTURES (the current folder when it is unset) and closes it;
+  % pixels = [width, height] (560 by 420 when not given).
   folder = getenv ('IVP_PICTURES');
   if isempty (folder)
     folder = pwd;
@@ -9,6 +10,10 @@ function file = save_picture (fig, name)
     mkdir (folder);
   end
   file = fullfile (folder, [name '.png']);
+  if (nargin < 3)
+    pixels = [560, 420];
+  end
+  set (fig, 'paperunits', 'inches', 'paperposition', [0, 0, pixels / 100]);
   print (fig, file, '-dpng', '-r100');
   close (fig);
   printf ('  picture: %s\n', file);
