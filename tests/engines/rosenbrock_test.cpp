@@ -256,7 +256,8 @@ struct Trajectory {
   Vec x;
   int steps;
 };
-Trajectory integrate(Scalarish &s, Vec x, double t0, double t_end, double eps, double p) {
+Trajectory integrate(Scalarish &s, Vec x, double t0, double t_end, double eps, double p,
+                     const rodas::Table &table = rodas::rodasp) {
   double h = t_end - t0;
   int steps = 0;
   while (t0 < t_end && steps < 100000) {
@@ -264,7 +265,7 @@ Trajectory integrate(Scalarish &s, Vec x, double t0, double t_end, double eps, d
     const bool cut = std::fabs(remaining) <= std::fabs(h);
     const double saved = h;
     if (cut) h = remaining;
-    const Outcome out = sstfn(s, x, t0, h, 1e-14, t_end, eps, p);
+    const Outcome out = sstfn(s, x, t0, h, 1e-14, t_end, eps, p, table);
     EXPECT_EQ(out.status, KIV_STATUS_OK);
     x = out.x;
     t0 = out.t0;
@@ -288,6 +289,26 @@ TEST(Rosenbrock, StiffDecayFollowsTheSlowSolution) {
   const Trajectory r = integrate(s, {1.0}, 0.0, 2.0, 1e-8, 1);
   EXPECT_NEAR(r.x[0], std::cos(2.0), 1e-7);
   EXPECT_LT(r.steps, 200);
+}
+
+TEST(Rosenbrock, StiffDecayAtTightToleranceKeepsLargeSteps) {
+  // The reason the engine steps with RODASP: on this stiff, forced problem
+  // the original RODAS loses order and its step collapses as eps shrinks
+  // (about 6300 tries over [0, 10] at eps = 1e-10), while RODASP keeps
+  // large steps (about 60 tries).
+  auto decay = [] {
+    Scalarish s;
+    s.f = [](double t, const double *x, double *o) { o[0] = -1e6 * (x[0] - std::cos(t)) - std::sin(t); };
+    s.jacobian = [](double, const double *, double *o) { o[0] = -1e6; };
+    s.ft = [](double t, const double *, double *o) { o[0] = -1e6 * std::sin(t) - std::cos(t); };
+    return s;
+  };
+  Scalarish with_rodasp = decay(), with_rodas = decay();
+  const Trajectory r = integrate(with_rodasp, {1.0}, 0.0, 10.0, 1e-10, 1);
+  integrate(with_rodas, {1.0}, 0.0, 10.0, 1e-10, 1, rodas::rodas);
+  EXPECT_NEAR(r.x[0], std::cos(10.0), 1e-10);
+  EXPECT_LT(with_rodasp.f_calls, 6 * 100);
+  EXPECT_GT(with_rodas.f_calls, 10 * with_rodasp.f_calls);
 }
 
 TEST(Rosenbrock, RobertsonKeepsItsMassAndMatchesTheReference) {
