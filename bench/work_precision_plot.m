@@ -5,10 +5,10 @@ function work_precision_plot (name, panels)
   % the figure as <name>.png (see save_picture).
   fig = new_figure ();
   columns = min (numel (panels), 2);
-  rows_ = ceil (numel (panels) / columns);
+  panel_rows = ceil (numel (panels) / columns);
   markers = {'o-', 's-', 'd-', '^-', 'v-'};
   for k = 1:numel (panels)
-    subplot (rows_, columns, k);
+    subplot (panel_rows, columns, k);
     for s = 1:numel (panels(k).solvers)
       runs = panels(k).runs{s};
       if (isempty (runs))
@@ -26,5 +26,5 @@ function work_precision_plot (name, panels)
     legend (panels(k).solvers, 'location', 'northwest', 'fontsize', 8);
     legend boxoff;
   end
-  save_picture (fig, name, [560 * columns, 420 * rows_]);
+  save_picture (fig, name, [560 * columns, 420 * panel_rows]);
 end
