@@ -3,6 +3,7 @@ function rows = memory_per_call ()
   % call can end by, beside a control loop calling a plain m-function with the
   % same arguments. A leak grows every block of calls; the heap's warm-up
   % grows the first blocks only, hence the median over blocks.
+  addpath (fullfile (fileparts (mfilename ('fullpath')), '..', 'tests', 'octave'));
   block = 5000;
   blocks = 7;
   x0 = [1; 2];
@@ -26,14 +27,7 @@ function rows = memory_per_call ()
   rows = {};
   for i = 1:rows_of (paths)
     [what, command, args] = paths{i, :};
-    call = @() command (args{:});
-    run_calls (call, 2 * block);   % warm-up
-    growth = zeros (1, blocks);
-    for b = 1:blocks
-      before = resident_bytes ();
-      run_calls (call, block);
-      growth(b) = (resident_bytes () - before) / block;
-    end
+    growth = memory_growth (@() command (args{:}), block, blocks);
     printf ('| %s | %d | %.2f | %.2f | %.2f |\n', what, (blocks + 2) * block, ...
             median (growth), max (growth), growth(1));
     rows(end+1, :) = {what, median(growth), max(growth)};
@@ -42,20 +36,6 @@ end
 
 function n = rows_of (c)
   n = size (c, 1);
-end
-
-function run_calls (call, count)
-  for k = 1:count
-    try
-      x = call ();
-    catch
-    end
-  end
-end
-
-function b = resident_bytes ()
-  text = fileread ('/proc/self/status');
-  b = 1024 * sscanf (text(strfind (text, 'VmRSS:') + 6:end), '%d', 1);
 end
 
 % SPDX-License-Identifier: BSD-3-Clause

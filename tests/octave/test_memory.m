@@ -22,14 +22,7 @@ function test_memory (built)
     if (! ismember (name, built))
       continue;
     end
-    call = @() feval (name, args{:});
-    run_calls (call, 2 * block);   % warm-up
-    growth = zeros (1, blocks);
-    for b = 1:blocks
-      before = rss_bytes ();
-      run_calls (call, block);
-      growth(b) = (rss_bytes () - before) / block;
-    end
+    growth = memory_growth (@() feval (name, args{:}), block, blocks);
     checks += 1;
     if (median (growth) > limit)
       failures{end+1} = sprintf ('%s, %s: Octave grows by %s bytes a call in blocks of %d calls', ...
@@ -37,21 +30,6 @@ function test_memory (built)
     end
   end
   report ('memory', failures, checks);
-end
-
-function run_calls (call, count)
-  for k = 1:count
-    try
-      x = call ();
-    catch
-    end
-  end
-end
-
-function b = rss_bytes ()
-  % Resident set size of this Octave, from /proc.
-  text = fileread ('/proc/self/status');
-  b = 1024 * sscanf (text(strfind (text, 'VmRSS:') + 6:end), '%d', 1);
 end
 
 % SPDX-License-Identifier: BSD-3-Clause
