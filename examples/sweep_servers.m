@@ -6,7 +6,10 @@ function results = sweep_servers (connections, fun, params, folders)
   % on their path (that of the ivp commands and that of fun); they must
   % exist on every server, as the same installation or a shared file system,
   % and each server adds them to its path before the sweep.
-  pkg load parallel
+  if ~exist ('OCTAVE_VERSION', 'builtin')
+    error ('sweep_servers: the servers are those of Octave''s parallel package');
+  end
+  pkg ('load', 'parallel');
   info = network_get_info (connections);
   for k = find (~[info.local_machine])
     for f = 1:numel (folders)

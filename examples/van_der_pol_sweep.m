@@ -2,7 +2,7 @@
 % range of mu, one independent ivpStiff problem per value (vdp_period),
 % swept three ways with Octave's parallel package (Debian: octave-parallel):
 %   - in a serial loop,
-%   - on all cores of this machine (sweep_cores: pararrayfun),
+%   - on all cores of this machine (sweep_cores: pararrayfun; parfor in MATLAB),
 %   - across the machines named, separated by spaces, in the environment
 %     variable IVP_SERVERS (sweep_servers: netarrayfun), when it is set.
 % The three give identical numbers: each call is the same computation
@@ -30,7 +30,7 @@ tic;
 serial = arrayfun (@vdp_period, mus);
 seconds_serial = toc;
 tic;
-on_cores = sweep_cores (@vdp_period, mus, folders);
+[on_cores, workers] = sweep_cores (@vdp_period, mus, folders);
 seconds_cores = toc;
 
 servers = strtrim (getenv ('IVP_SERVERS'));
@@ -55,7 +55,7 @@ fprintf ('  %10s %18s %18s %12s\n', 'mu', 'period', 'asymptotic', 'difference');
 fprintf ('  %10.4g %18.10f %18.10f %12.2e\n', [mus; serial; asymptotic(mus); serial ./ asymptotic(mus) - 1]);
 same = {'differ', 'identical'};
 fprintf ('  serial loop:  %.2f s\n', seconds_serial);
-fprintf ('  on %d cores:   %.2f s, periods %s\n', nproc (), seconds_cores, same{1 + isequal (on_cores, serial)});
+fprintf ('  on %d cores:   %.2f s, periods %s\n', workers, seconds_cores, same{1 + isequal (on_cores, serial)});
 if ~isempty (servers)
   fprintf ('  on servers %s: %.2f s, periods %s\n', strjoin (hosts, ', '), seconds_servers, same{1 + isequal (on_servers, serial)});
 end
