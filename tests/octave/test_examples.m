@@ -28,11 +28,4 @@ function test_examples (built)
   report ('examples', failures, checks);
 end
 
-function remove_folder (folder)
-  confirm_recursive_rmdir (false);
-  if (isfolder (folder))
-    rmdir (folder, 's');
-  end
-end
-
 % SPDX-License-Identifier: BSD-3-Clause

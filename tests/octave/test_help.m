@@ -20,22 +20,12 @@ function test_help (built)
       end
     end
     % Run the example: the indented lines after the "Example" caption.
-    lines = strsplit (text, "\n");
-    start = find (strncmp (strtrim (lines), 'Example', 7), 1);
+    [code, found] = help_example (text);
     checks += 1;
-    if (isempty (start))
+    if (! found)
       failures{end+1} = sprintf ('%s: help has no example', c.name);
       continue;
     end
-    code = {};
-    for i = start+1:numel (lines)
-      if (strncmp (lines{i}, '   ', 3))
-        code{end+1} = lines{i};
-      elseif (! isempty (code))
-        break;
-      end
-    end
-    code = strjoin (code, "\n");
     try
       evalc (code);
     catch err

@@ -345,19 +345,10 @@ function test_solve (built)
 
   % help ivpSolve and help ivp print their texts, and the help's example runs.
   text = get_help_text ('ivpSolve');
-  lines = strsplit (text, "\n");
-  start = find (strncmp (strtrim (lines), 'Example', 7), 1);
-  code = {};
-  for i = start+1:numel (lines)
-    if (strncmp (lines{i}, '   ', 3))
-      code{end+1} = lines{i};
-    elseif (! isempty (code))
-      break;
-    end
-  end
+  code = help_example (text);
   checks += 2;
   try
-    printed = evalc (strjoin (code, "\n"));
+    printed = evalc (code);
     if (isempty (strfind (printed, 'x1(3000) = ')))
       failures{end+1} = sprintf ('the example of help ivpSolve printed "%s"', printed);
     end

@@ -41,11 +41,4 @@ function test_sweep (hosts)
   report ('sweep', failures, checks);
 end
 
-function remove_folder (folder)
-  confirm_recursive_rmdir (false);
-  if (isfolder (folder))
-    rmdir (folder, 's');
-  end
-end
-
 % SPDX-License-Identifier: BSD-3-Clause
