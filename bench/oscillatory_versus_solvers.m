@@ -8,7 +8,6 @@ function oscillatory_versus_solvers ()
   % time, evaluations of the right-hand side (of g alone for ivpExpoU) and
   % Jacobians. A solver's tolerances stop once one run takes longer than
   % budget seconds; "not reached": no run got there.
-  global BENCH_COUNTS
   T = 10;
   x0 = [1e-3; 0; 1; 0];
   B = stiff_oscillator_linear ();
@@ -18,31 +17,15 @@ function oscillatory_versus_solvers ()
   solvers = {
     'ivpExpoU', @(tol) ivpExpoU (B, 'so_g', 0, T, x0, T, 1e-14, T, tol, 1)
     'ivpExpo',  @(tol) ivpExpo ('so_f', 'so_jac', 0, T, x0, T, 1e-14, T, tol, 1)
-    'lsode',    @(tol) lsode_run (x0, T, tol)
+    'lsode',    @(tol) lsode_final ({@(x, t) so_f(t, x), @(x, t) so_jac(t, x)}, x0, T, tol, tol, 1e7)
     'ode15s',   @(tol) ode_run (@ode15s, x0, T, tol, {'Jacobian', @so_jac})
     'ode45',    @(tol) ode_run (@ode45, x0, T, tol, {})
   };
   targets = [1e-2, 1e-4, 1e-6];
   results = cell (rows (solvers), 1);
   for s = 1:rows (solvers)
-    runs = zeros (0, 4);
-    for tol = 10 .^ (-2:-1:-11)
-      BENCH_COUNTS = struct ('f', 0, 'jac', 0);
-      try
-        tic;
-        x = solvers{s, 2} (tol);
-        seconds = toc;
-      catch
-        printf ('  %s at %.0e: %s\n', solvers{s, 1}, tol, lasterr ());
-        continue;
-      end
-      runs(end+1, :) = [max(abs(x(:) - reference)), seconds, BENCH_COUNTS.f, BENCH_COUNTS.jac];
-      printf ('  %s at %.0e: error %.2e, %.3f s, %d f, %d J\n', solvers{s, 1}, tol, runs(end, :));
-      if (seconds > budget)
-        break;
-      end
-    end
-    results{s} = runs;
+    results{s} = tolerance_runs (solvers{s, 2}, 10 .^ (-2:-1:-11), @(x) max (abs (x(:) - reference)), ...
+                                 solvers{s, 1}, budget);
   end
   printf ('\n| error at T | solver | time (ms) | f evaluations | Jacobians |\n|---|---|---|---|---|\n');
   for target = targets
@@ -76,15 +59,6 @@ end
 
 function x = ode_run (solver, x0, T, tol, extra)
   [~, y] = solver (@so_f, [0, T], x0, odeset ('RelTol', tol, 'AbsTol', tol, extra{:}));
-  x = y(end, :)';
-end
-
-function x = lsode_run (x0, T, tol)
-  lsode_options ('integration method', 'stiff');
-  lsode_options ('relative tolerance', tol);
-  lsode_options ('absolute tolerance', tol);
-  lsode_options ('step limit', 1e7);
-  y = lsode ({@(x, t) so_f(t, x), @(x, t) so_jac(t, x)}, x0, [0, T]);
   x = y(end, :)';
 end
 

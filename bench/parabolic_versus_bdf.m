@@ -15,7 +15,7 @@ function parabolic_versus_bdf ()
   % Jacobians; a solver's tolerances stop once one run takes longer than
   % budget seconds; "not reached": no run got there. Allen-Cahn on 256
   % points is in versus_stiff_solvers.
-  global BENCH_COUNTS BENCH_PARABOLIC
+  global BENCH_PARABOLIC
   budget = 60;
   targets = [1e-4, 1e-6, 1e-8];
   problems = {heat_problem(1000), forced_problem(200)};
@@ -28,29 +28,13 @@ function parabolic_versus_bdf ()
     solvers = {
       'ivpExpoU', @(tol) ivpExpoU (B, 'pb_g', 0, T, u0, T, 1e-14, T, tol, 1)
       'ivpExpo',  @(tol) ivpExpo ('pb_f', 'pb_jac', 0, T, u0, T, 1e-14, T, tol, 1)
-      'lsode',    @(tol) lsode_run (u0, T, tol)
+      'lsode',    @(tol) lsode_final ({@(x, t) pb_f(t, x), @(x, t) pb_jac(t, x)}, u0, T, tol, tol, 1e6)
       'ode15s',   @(tol) ode15s_run (u0, T, tol)
     };
     results = cell (rows (solvers), 1);
     for s = 1:rows (solvers)
-      runs = [];
-      for tol = 10 .^ (-2:-1:-11)
-        BENCH_COUNTS = struct ('f', 0, 'jac', 0);
-        try
-          tic;
-          u = solvers{s, 2} (tol);
-          seconds = toc;
-        catch
-          printf ('  %s, %s at %.0e: %s\n', P.name, solvers{s, 1}, tol, lasterr ());
-          continue;
-        end
-        runs(end+1, :) = [max(abs(u(:) - P.exact)), seconds, BENCH_COUNTS.f, BENCH_COUNTS.jac];
-        printf ('  %s, %s at %.0e: error %.2e, %.3f s, %d f, %d J\n', P.name, solvers{s, 1}, tol, runs(end, :));
-        if (seconds > budget)
-          break;
-        end
-      end
-      results{s} = runs;
+      results{s} = tolerance_runs (solvers{s, 2}, 10 .^ (-2:-1:-11), @(u) max (abs (u(:) - P.exact)), ...
+                                   [P.name ', ' solvers{s, 1}], budget);
     end
     for target = targets
       for s = 1:rows (solvers)
@@ -107,15 +91,6 @@ function print_row (name, n, target, solver, runs)
     end
     printf ('| %s | %d | %.0e | %s | %.1f | %.0f | %s |\n', name, n, target, solver, 1e3 * t, e, jacobians);
   end
-end
-
-function u = lsode_run (u0, T, tol)
-  lsode_options ('integration method', 'stiff');
-  lsode_options ('relative tolerance', tol);
-  lsode_options ('absolute tolerance', tol);
-  lsode_options ('step limit', 1e6);
-  y = lsode ({@(x, t) pb_f(t, x), @(x, t) pb_jac(t, x)}, u0, [0, T]);
-  u = y(end, :)';
 end
 
 function u = ode15s_run (u0, T, tol)

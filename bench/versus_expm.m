@@ -17,14 +17,7 @@ function versus_expm ()
   fprintf ('\n| N | norm | error, ours: median / max | error, expm: median / max |\n|---|---|---|---|\n');
   for n = [2 4 8 16]
     for scale = [0.5, 5, 20, 60]
-      ours = zeros (1, 30); theirs = zeros (1, 30);
-      for k = 1:30
-        A = scale * randn (n) / sqrt (n);
-        ours(k) = relative_error (matexp_mex (A), A);
-        theirs(k) = relative_error (expm (A), A);
-      end
-      fprintf ('| %d | %g | %.1e / %.1e | %.1e / %.1e |\n', n, scale, median (ours), max (ours), ...
-               median (theirs), max (theirs));
+      error_row (n, scale, @() scale * randn (n) / sqrt (n));
     end
   end
 
@@ -34,14 +27,7 @@ function versus_expm ()
   fprintf ('\n| N | above the diagonal | error, ours: median / max | error, expm: median / max |\n|---|---|---|---|\n');
   for n = [4 8 16]
     for scale = [1 10]
-      ours = zeros (1, 30); theirs = zeros (1, 30);
-      for k = 1:30
-        A = diag (-(1:n)) + triu (scale * randn (n), 1);
-        ours(k) = relative_error (matexp_mex (A), A);
-        theirs(k) = relative_error (expm (A), A);
-      end
-      fprintf ('| %d | %g | %.1e / %.1e | %.1e / %.1e |\n', n, scale, median (ours), max (ours), ...
-               median (theirs), max (theirs));
+      error_row (n, scale, @() diag (-(1:n)) + triu (scale * randn (n), 1));
     end
   end
 
@@ -54,6 +40,18 @@ function versus_expm ()
     t_theirs = median_time (@() expm (A), repeats);
     fprintf ('| %d | %.3f | %.3f | %.1fx |\n', n, 1e3 * t_ours, 1e3 * t_theirs, t_theirs / t_ours);
   end
+end
+
+function error_row (n, scale, random_matrix)
+  % Median and largest error of both over 30 matrices drawn by random_matrix.
+  ours = zeros (1, 30); theirs = zeros (1, 30);
+  for k = 1:30
+    A = random_matrix ();
+    ours(k) = relative_error (matexp_mex (A), A);
+    theirs(k) = relative_error (expm (A), A);
+  end
+  fprintf ('| %d | %g | %.1e / %.1e | %.1e / %.1e |\n', n, scale, median (ours), max (ours), ...
+           median (theirs), max (theirs));
 end
 
 function e = relative_error (X, A)

@@ -10,21 +10,19 @@ function versus_stiff ()
     'Robertson', 'robertson_t', 'robertson_t_jacobian', [1; 0; 0], 40, 1e-3
     'HIRES', 'hires_rhs', 'hires_jacobian', [1; 0; 0; 0; 0; 0; 0; 0.0057], 321.8122, 1e-3
   };
-  lsode_options ('integration method', 'stiff');
   printf ('\n| problem | error at T | ode23s (ms) | ode15s (ms) | lsode (ms) | ivpStiff (ms) | vs ode23s | vs ode15s | vs lsode |\n|---|---|---|---|---|---|---|---|---|\n');
   panels = struct ('title', {}, 'solvers', {}, 'runs', {});
   for p = 1:rows (problems)
     [name, f, jac, x0, T, scale] = problems{p, :};
     fh = @(t, x) feval (f, t, x);
     jh = @(t, x) feval (jac, t, x);
-    lsode_options ('relative tolerance', 1e-13);
-    lsode_options ('absolute tolerance', 1e-13 * scale);
-    reference = lsode ({@(x, t) fh(t, x), @(x, t) jh(t, x)}, x0, [0, T])(end, :)';
+    lsode_fcn = {@(x, t) fh(t, x), @(x, t) jh(t, x)};
+    reference = lsode_final (lsode_fcn, x0, T, 1e-13, 1e-13 * scale, 1e5);
     error_of = @(x) max (abs (x(:) - reference) ./ max (abs (reference), 1e-12));
     solvers = {
       @(tol) ode_run (@ode23s, fh, jh, x0, T, tol, scale)
       @(tol) ode_run (@ode15s, fh, jh, x0, T, tol, scale)
-      @(tol) lsode_run (fh, jh, x0, T, tol, scale)
+      @(tol) lsode_final (lsode_fcn, x0, T, tol, tol * scale, 1e5)
       @(tol) solve_run (f, jac, x0, T, tol, scale)
     };
     tolerances = {10 .^ (-2:-1:-6), 10 .^ (-3:-1:-10), 10 .^ (-3:-1:-11), 10 .^ (-3:-1:-11)};
@@ -66,12 +64,6 @@ end
 function x = ode_run (solver, f, jac, x0, T, tol, scale)
   [~, y] = solver (f, [0, T], x0, odeset ('RelTol', tol, 'AbsTol', tol * scale, 'Jacobian', jac));
   x = y(end, :)';
-end
-
-function x = lsode_run (f, jac, x0, T, tol, scale)
-  lsode_options ('relative tolerance', tol);
-  lsode_options ('absolute tolerance', tol * scale);
-  x = lsode ({@(x, t) f(t, x), @(x, t) jac(t, x)}, x0, [0, T])(end, :)';
 end
 
 % SPDX-License-Identifier: BSD-3-Clause

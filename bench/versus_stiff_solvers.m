@@ -4,7 +4,6 @@ function versus_stiff_solvers ()
   % 64 and 256 points, at equal accuracy at T: time and evaluations of the
   % right-hand side (for ivpExpoU, of g alone; Jacobians are counted apart).
   % Our side runs through ivpSolve, given the names.
-  global BENCH_COUNTS
   T = 4;
   targets = [1e-4, 1e-6, 1e-8];
   printf ('\n| N | error at T | solver | time (ms) | f evaluations | Jacobians |\n|---|---|---|---|---|---|\n');
@@ -18,23 +17,12 @@ function versus_stiff_solvers ()
       'ivpExpoU', @(tol) solve_run ('ivpExpoU', {B, 'ac_g'}, u0, T, tol)
       'ivpExpo',  @(tol) solve_run ('ivpExpo', {'ac_f', 'ac_jac'}, u0, T, tol)
       'ode15s',   @(tol) ode15s_run (u0, T, tol)
-      'lsode',    @(tol) lsode_run (u0, T, tol)
+      'lsode',    @(tol) lsode_final ({@(x, t) ac_f(t, x), @(x, t) ac_jac(t, x)}, u0, T, tol, tol, 1e5)
     };
     results = cell (rows (solvers), 1);
     for s = 1:rows (solvers)
-      runs = [];
-      for tol = 10 .^ (-2:-1:-10)
-        BENCH_COUNTS = struct ('f', 0, 'jac', 0);
-        try
-          tic;
-          u = solvers{s, 2} (tol);
-          seconds = toc;
-        catch
-          continue;   % a tolerance the solver cannot run at (ode15s at the loosest)
-        end
-        runs(end+1, :) = [max(abs(u(:) - reference)), seconds, BENCH_COUNTS.f, BENCH_COUNTS.jac];
-      end
-      results{s} = runs;
+      % silent: ode15s cannot run at the loosest tolerances
+      results{s} = tolerance_runs (solvers{s, 2}, 10 .^ (-2:-1:-10), @(u) max (abs (u(:) - reference)), '', Inf);
     end
     for target = targets
       for s = 1:rows (solvers)
@@ -64,14 +52,6 @@ end
 
 function u = ode15s_run (u0, T, tol)
   [~, y] = ode15s (@ac_f, [0, T], u0, odeset ('RelTol', tol, 'AbsTol', tol, 'Jacobian', @ac_jac));
-  u = y(end, :)';
-end
-
-function u = lsode_run (u0, T, tol)
-  lsode_options ('integration method', 'stiff');
-  lsode_options ('relative tolerance', tol);
-  lsode_options ('absolute tolerance', tol);
-  y = lsode ({@(x, t) ac_f(t, x), @(x, t) ac_jac(t, x)}, u0, [0, T]);
   u = y(end, :)';
 end
 
