@@ -24,6 +24,13 @@ set(IVP_COMMAND_ivpExpoU_ENGINE kiv_xpo)
 set(IVP_COMMAND_ivpStiff_ENGINE kiv_stf)
 set(IVP_COMMAND_ivpStiffA_ENGINE kiv_stf)
 
+# ivpSolve's driver: a module private to ivpSolve (in private/ beside it),
+# under gateway/, built from the frame and every command's table, over every
+# engine.
+set(IVP_DRIVER ivpDriver)
+set(IVP_DRIVER_SOURCES driver/ivpDriver.cpp driver/solve.cpp)
+set(IVP_DRIVER_ENGINES kiv_rke kiv_xpo kiv_stf)
+
 # cmake -D PRINT=<variable> -P cmake/inventory.cmake prints one list, a word
 # a line, for scripts that do not run CMake.
 if(CMAKE_SCRIPT_MODE_FILE STREQUAL CMAKE_CURRENT_LIST_FILE AND DEFINED PRINT)

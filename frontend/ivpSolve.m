@@ -1,176 +1,199 @@
-function [t, X, stats] = ivpSolve (command, fun, tspan, x0, varargin)
-% ivpSolve  Solve x' = f(t, x) over a grid of output times with one of the six commands.
+function varargout = ivpSolve (command, fun, tspan, x0, varargin)
+% ivpSolve  Solve x' = f(t, x) with one of the six commands, called as ode45 is.
 %
-%   [t, X] = ivpSolve(command, fun, tspan, x0)
-%   [t, X] = ivpSolve(command, fun, tspan, x0, name, value, ...)
-%   [t, X] = ivpSolve(command, fun, tspan, x0, options)
-%   [t, X, stats] = ivpSolve(...)
+%   [t, X] = ivpSolve(command, f, tspan, x0)
+%   [t, X] = ivpSolve(command, f, tspan, x0, options)
+%   [t, X] = ivpSolve(command, f, tspan, x0, name, value, ...)
+%   [t, X, te, xe, ie, stats] = ivpSolve(...)
+%   sol = ivpSolve(...)              a solution to evaluate with ivpEval(sol, t)
+%   ivpSolve(...)                    plots the solution as it is computed
 %
-% The front end of the package for users of ode45: function handles with
-% captured parameters, a grid of output times, options by name, Jacobians
-% formed by finite differences when not given, componentwise scales,
-% counts of evaluations, and failures that keep what was computed.
+% As ode45: where ode45(f, tspan, x0, odeset('RelTol', 1e-6)) solves a
+% non-stiff problem, ivpSolve('ivpRK', f, tspan, x0, odeset('RelTol', 1e-6))
+% does, and ivpSolve('ivpStiff', f, tspan, x0) replaces ode15s or ode23s:
 %
-%   ivpSolve('ivpRK', @(t, x) [x(2); mu * (1 - x(1)^2) * x(2) - x(1)], [0 20], [2; 0])
-%   ivpSolve('ivpStiff', {f, J, dfdt}, tspan, x0)     stiff x' = f(t, x)
-%   ivpSolve('ivpStiff', f, tspan, x0)                the same, J and df/dt by differences
-%   ivpSolve('ivpStiffA', {f, J}, tspan, x0)          stiff autonomous x' = f(x)
-%   ivpSolve('ivpExpo', {f, J}, tspan, x0)            x' = f(t, x) with a dominant linear part
-%   ivpSolve('ivpExpoA', {A, b}, tspan, x0)           linear x' = A(t) x + b(t)
-%   ivpSolve('ivpExpoU', {B, g}, tspan, x0)           x' = B x + g(t, x), B a constant matrix
+%   [t, X] = ivpSolve('ivpRK', @(t, x) [x(2); -x(1)], [0 10], [1; 0]);
+%   plot(t, X)
+%
+% The command comes first, then the user functions in the command's order:
+%   ivpSolve('ivpRK', f, tspan, x0)                 non-stiff x' = f(t, x)
+%   ivpSolve('ivpStiff', f, tspan, x0)              stiff x' = f(t, x)
+%   ivpSolve('ivpStiff', {f, J, dfdt}, tspan, x0)   the same with df/dx and df/dt
+%   ivpSolve('ivpStiffA', {f, J}, tspan, x0)        stiff autonomous x' = f(x)
+%   ivpSolve('ivpExpo', {f, J}, tspan, x0)          x' = f(t, x), a dominant linear part
+%   ivpSolve('ivpExpoA', {A, b}, tspan, x0)         linear x' = A(t) x + b(t)
+%   ivpSolve('ivpExpoU', {B, g}, tspan, x0)         x' = B x + g(t, x), B a constant matrix
+% Each function is a function handle (anonymous functions with captured
+% parameters too) or a name, and takes what the command gives it: (t, x),
+% or (x) for ivpStiffA, or (t) for ivpExpoA. J (df/dx) and dfdt may be left
+% out or []: they are then formed by finite differences (below).
 %
 % Inputs
-%   command  the name of one of the six commands ('ivpRK', 'ivpStiff',
-%            'ivpStiffA', 'ivpExpo', 'ivpExpoA', 'ivpExpoU') or a handle to it
-%   fun      the command's user functions in the command's own order: one
-%            function for ivpRK, a cell array otherwise: {F, FJ, FT} for
-%            ivpStiff, {F, FJ} for ivpStiffA and ivpExpo, {FA, FI} for
-%            ivpExpoA, {B, FU} for ivpExpoU (B the matrix itself). Each
-%            function is a function handle (anonymous functions with captured
-%            parameters included) or a name; each takes the arguments the
-%            command gives it: (t, x), or (x) for ivpStiffA, or (t) for
-%            ivpExpoA. For ivpStiff, ivpStiffA and ivpExpo the Jacobian FJ may
-%            be left out or [], for ivpStiff the time derivative FT too: they
-%            are then formed by finite differences (below).
-%   tspan    two or more output times, strictly increasing or decreasing
-%   x0       the state at tspan(1), a row or column vector of N values
+%   command  'ivpRK', 'ivpStiff', 'ivpStiffA', 'ivpExpo', 'ivpExpoA' or
+%            'ivpExpoU' (help of each), or a handle to it
+%   tspan    [t0 tf], or more times, strictly increasing or decreasing
+%   x0       the state at tspan(1), a vector of N finite values
 %
-% Outputs
-%   t        tspan(:)
-%   X        numel(t)-by-N: row k is the state at t(k). Each state is
-%            computed, not interpolated: one command call per interval, each
-%            starting with the step the previous call returned (output 2).
-%   stats    a struct: command, calls (command calls), evaluations (a struct
-%            with the number of calls the command made of each user function,
-%            by the names of its help: F, FJ, FT, FA, FI, FU),
-%            fd_evaluations (evaluations of F made to form Jacobians and df/dt
-%            by finite differences), check_evaluations (those of
-%            CheckJacobian), wall_time (seconds), failed (true when the
-%            command failed), message (the command's message then, else '').
-%            Asking for stats turns on counting, which costs (see Stats).
+% Outputs, in ode45's order
+%   t, X     with tspan = [t0 tf], the steps the command took (each refined
+%            by Refine points); with more times, exactly those. Row k of X is
+%            the state at t(k). One call integrates the whole span; values
+%            between steps come from a cubic Hermite interpolant of each step
+%            (f at both its ends), accurate to the run's tolerance. After a
+%            terminal event the last row is the event; after a failure, the
+%            last point the run reached.
+%   te, xe, ie  the events found (time, state, index of the event), empty
+%            without Events
+%   stats    a struct: command, steps, evaluations (calls of each user
+%            function, by the labels of the command's help: F, FJ, FT, FA,
+%            FI, FU), fd_evaluations (calls of F to form Jacobians and df/dt
+%            by differences), check_evaluations (CheckJacobian),
+%            event_evaluations, wall_time (seconds), t_reached, failed,
+%            message (why it failed, else ''), and ode45's nsteps and nfevals
+%   sol      with one output: a struct with ode45's fields solver, x (the
+%            times of the steps, a row), y (the states there, a column
+%            each), xe, ye, ie (events), stats, and idata (what ivpEval
+%            needs); ivpEval(sol, t) gives the solution at any t in the span
+% With no output, the solution is plotted as it is computed (odeplot).
 %
-% Options, by name (any case) with their values, or as fields of one struct
-% (name-value pairs after the struct override its fields)
-%   Eps      the tolerance of each step (default 1e-8). Every command
-%            accepts a step when its error measure is at most Eps; the error
-%            at the end of a long run builds up over the steps, so compare
-%            with a run at a smaller Eps when it matters. On the examples'
-%            problems (bench/solve_defaults.m) 1e-8 gives errors at T of
-%            1e-8 to 1e-9 of the solution's size (Van der Pol, Robertson,
-%            Allen-Cahn), 3e-6 (the varying coefficients, whose solution
-%            has decayed to a fortieth of its start) and 4e-4 (the Arenstorf
-%            orbit, which amplifies errors); 1e-6 left 7e-3 on the orbit, at
-%            half the time elsewhere. An Eps below 100 times the spacing of
-%            doubles at 1 (100 * eps = 2.2e-14), which double precision
-%            cannot meet, is raised to that with a warning (id
-%            ivp:solve:epsFloor).
-%   P        the measure's threshold: the error is divided by the largest
-%            component of the state when that is at least P, else not divided
-%            (absolute). Default min(1, max(abs(x0 ./ Scale))) (1 when x0 = 0):
-%            relative for states of size 1 and more, and for a small state
-%            relative down to its initial size instead of an absolute error
-%            of Eps that would not control it at all.
-%   Scale    a positive scalar or N-vector s, the size of each component
-%            (default 1). The command then integrates the scaled state
-%            y = x ./ s (and the user functions are scaled to match: f ./ s,
-%            the Jacobian diag(1 ./ s) J diag(s), likewise A, b, B and g), so
-%            that each component's error is measured against its own scale:
-%            for x = [1e6; 1e-3] give Scale = [1e6; 1e-3], and each component
-%            is then accurate to about Eps relative to its scale. Scaling
-%            calls the user functions through wrappers (slower: see below).
-%   H        the first step to try (default the first output interval,
-%            |tspan(2) - tspan(1)|: ivpRK and the exponential commands halve
-%            a rejected step but grow one only when its error is 32 times
-%            below Eps, so they must start generously; ivpStiff and ivpStiffA
-%            shrink a step by up to 5 times a try, so a large start costs a
-%            few rejected tries only; on the examples' problems it costs
-%            within 5% of a start 1000 times smaller, a third more on the
-%            Arenstorf orbit). Later intervals start with the step the
-%            previous call returned.
-%   Hmin     the smallest step (default 16 units of roundoff of the time at
-%            the start of each interval, 16 * eps(t): the smallest step that
-%            still moves t, so that no problem that can be solved is refused;
-%            a tolerance no step can meet is then found after a few hundred
-%            halvings and reported as a failure, below). Give a larger Hmin to
-%            find such failures sooner.
-%   Hmax     the largest step (default |tspan(end) - tspan(1)|, the whole span)
-%   CheckJacobian  true (default) or false: before the run, compare a
-%            Jacobian given by the user with central differences of F at
-%            (tspan(1), x0) and warn (id ivp:solve:jacobian), naming the
-%            largest wrong entry (row, column, both values), when they
-%            disagree by more than a millionth of the row's size (central
-%            differences are good to about 1e-10 there). It costs 2N
-%            evaluations of F and one of FJ, once.
-%   Stats    true or false (default): print a summary after the run:
-%            evaluations of each user function, those for finite differences
-%            apart, command calls and wall time.
-%   Progress true or false (default): report the time reached on one line,
-%            refreshed in place, once a run has taken 2 seconds.
+% Options: as one struct (odeset's, or any struct of the names below), as
+% name-value pairs, or both (pairs after the struct override it). Names in
+% any case.
+%   Eps      the tolerance of each step (default 1e-8, not ode45's 1e-3).
+%            Every command accepts a step when its error estimate is at most
+%            Eps times the largest component of the scaled state, or Eps
+%            alone while that is below P. The error at the end of a long run
+%            builds up over the steps: compare with a run at a smaller Eps
+%            when it matters. An Eps below 100 units of roundoff (2.2e-14) is
+%            raised to that with a warning (id ivp:solve:epsFloor).
+%   P        where the measure changes from absolute (state below P) to
+%            relative. Default min(1, max(abs(x0 ./ Scale))) (1 when x0 = 0).
+%   Scale    the size of each component: a positive number or N of them
+%            (default 1). The command integrates x ./ Scale, so that each
+%            component is measured against its own size: for x = [1e6; 1e-3]
+%            give Scale = [1e6; 1e-3].
+%   H        the first step to try (default the span, capped by Hmax).
+%   Hmin     the smallest step. By default one unit of the rounding of t
+%            (the smallest step that still moves t), but not below 4.9e-32
+%            times the span and never subnormal: a run that needs a smaller
+%            step fails quickly instead of crawling.
+%   Hmax     the largest step, the first one included (default the span).
+%   MaxSteps the most steps a run may take (default 1e6); a run that needs
+%            more fails and says how far it got and how long its last step
+%            was (steps of 1e-8 for hours: a chattering f such as -sign(x)).
+%   Refine   points per step in the output with tspan = [t0 tf] (default 4
+%            for ivpRK, as ode45, 1 for the others, as ode15s).
+%   Events   a function [value, isterminal, direction] = events(t, x), as
+%            for ode45: each value's zero crossing (rising only where
+%            direction > 0, falling only where < 0) is located on the
+%            interpolant; where isterminal, the run stops there. A value
+%            that is zero at t0 does not trigger.
+%   OutputFcn  a function stop = f(t, x, flag), as for ode45: called with
+%            (tspan, x0, 'init') first, then after each step with the new
+%            output times (a row) and states (a column each) and flag '',
+%            and ([], [], 'done') at the end; returning true stops the run.
+%            odeplot, odephas2 and the like work.
+%   OutputSel  the components OutputFcn is given (default all).
+%   NonNegative  components kept at 0 or above: a negative value after a
+%            step is set to 0 (ode45 does more; this suits solutions that
+%            must stay non-negative and only round below 0).
+%   Vectorized  true: F takes a matrix of states (a column each) and
+%            returns a column each, so that a difference Jacobian costs one
+%            call of F (default false).
+%   JPattern  the sparsity pattern of df/dx (N-by-N, nonzero where f_i
+%            depends on x_j): columns that share no row are differenced
+%            together, a band of width w in w calls of F.
+%   Jacobian  df/dx as a function or a constant matrix (the same as giving
+%            J in the cell of functions).
+%   CheckJacobian  true (default) or false: before the run, compare a given
+%            Jacobian with central differences of F at (t0, x0) and warn (id
+%            ivp:solve:jacobian), naming the largest wrong entry; 2N calls of
+%            F, once.
+%   Stats    true or false (default; 'on' and 'off' too): print a summary.
+%   Progress true or false (default): show the time reached, the steps and
+%            the last step's length on one line once a run has taken 2 s.
 %
-% Cost. Names (strings, or handles to named functions such as @vdp_rhs)
-% go straight to the command, so that ivpSolve costs what the loop over the
-% output times with the bare command costs. A command can only call
-% functions by name, so anonymous functions are reached through small
-% dispatcher functions (ivpSolveTX1 and the others listed by "help ivp"),
-% one function call more per evaluation: 1.2 to 1.5 times the time of the
-% bare loop for the cheapest right-hand sides (Van der Pol with two
-% equations, Arenstorf), less for costlier ones; an anonymous function that
-% only calls a named one pays that call too, up to 2 times
-% (bench/solve_overhead.m).
-% Counting (stats, Stats) uses counting dispatchers, a little slower
-% again, and is done only when asked for. Scale, Progress and finite
-% differences add a wrapper function per evaluation.
+% ode45's names, and what they become (ode45's error test per component,
+% |e_i| <= max(RelTol |x_i|, AbsTol_i), becomes the commands' test on the
+% largest scaled component):
+%   RelTol       Eps
+%   AbsTol       Scale = AbsTol / Eps and P = 1: below its AbsTol a component
+%                is measured absolutely against AbsTol, above it relatively
+%   InitialStep  H;   MaxStep  Hmax
+%   Jacobian, JPattern, Vectorized, Events, OutputFcn, OutputSel, Refine,
+%   NonNegative, Stats: as above; JConstant is accepted and not used.
+% Not supported, refused by name: Mass, MStateDependence, MvPattern,
+% MassSingular, InitialSlope (no mass matrices or implicit problems),
+% MaxOrder and BDF (no BDF method), NormControl (the measure is already
+% over the whole state). Nor are extra parameters after the options
+% (ode45(f, tspan, x0, options, p1, p2)): capture them in an anonymous
+% function. A name that is not an option is refused with the nearest one.
 %
-% Finite differences. When FJ is left out or [], each Jacobian is formed
-% from N + 1 evaluations of F (forward differences with the increment
-% sqrt(u) * max(|x_j|, P) for component j, u the unit roundoff, as ode15s's
-% numjac does); when FT is left out, df/dt takes one evaluation more, at
-% t + sqrt(u * max(1e-5, |t|)) (the increment of Hairer and Wanner's
-% RODAS), sharing F at (t, x) with the Jacobian. The commands call FJ and FT
-% once per step, so these evaluations often outnumber the command's own:
-% give the Jacobian for large N. stats counts them apart (fd_evaluations).
+% Finite differences. When J is left out, each Jacobian takes N calls of F
+% (fewer with JPattern, one with Vectorized) at x + d_j e_j, with the
+% increment d_j = sqrt(eps) max(|x_j|, Eps P s_j) from the component's own
+% size, so that a component of 1e-13 is not moved by 1e-8; and one call
+% more at x minus all the increments: where a row of f does not match the
+% forward differences there (f jumps, as -floor(x) does), backward
+% differences are formed too and each column takes the smaller. df/dt takes
+% one call of F at t + sqrt(eps max(1e-5, |t|)). f at the step's start is
+% the one already known. stats counts these calls apart (fd_evaluations).
 %
-% Failure. When the command cannot finish an interval ("failed to converge"
-% or "made no progress"), ivpSolve warns (id ivp:solve:failed) with the
-% command, the time of the last output reached, the interval that failed
-% and what to try, and returns t and X cut to the rows computed (the last
-% row is the last state reached); stats.failed is true and stats.message
-% holds the command's message. To have an error instead:
-%   warning('error', 'ivp:solve:failed')
-% Any other error (a user function's own, a result of the wrong size) ends
-% ivpSolve with its message (dispatcher names replaced by the user
-% function's text). ivpSolve may be called from inside a user function, and
-% an error or Ctrl-C inside one leaves nothing behind.
-%
-% Messages of ivpSolve itself (id ivp:solve:input) name the argument:
-%   ivpSolve: command must be one of ivpRK, ivpStiff, ...
-%   ivpSolve: fun must be a cell array {F, FJ, FT} for ivpStiff ...
-%   ivpSolve: option 'Epss' (argument 5) is not known; the options are ...
+% Failure. When the command cannot go on, ivpSolve warns (id
+% ivp:solve:failed) with what happened, the time reached and what to try,
+% and returns what it computed up to there; stats.failed is true. To have
+% an error instead: warning('error', 'ivp:solve:failed'). Any other error
+% (one of a user function's own, or its result of the wrong size or kind,
+% id ivp:solve:result) ends ivpSolve with a message that names the function;
+% ivpSolve's own messages (id ivp:solve:input) name the argument:
+%   ivpSolve: the command comes first: ivpSolve('ivpRK', f, tspan, x0) ...
+%   ivpSolve: option 'RelTo' (argument 5) is not known; did you mean RelTol?
 %   ivpSolve: Eps (argument 6) must be a positive finite number.
+% ivpSolve may be called from inside a user function; an error or Ctrl-C
+% inside one leaves nothing behind.
 %
-% The M-code runs in Octave and keeps to what MATLAB runs too.
+% Cost: one compiled driver calls the user functions directly, names and
+% handles alike, and does the outputs, events and differences between the
+% steps; on the cheapest right-hand sides it costs 1.0 to 1.1 times the bare
+% command (bench/solve_overhead.m), and a grid of 10,000 output times costs
+% no evaluations more than [t0 tf].
 %
 % Example (Van der Pol with mu = 1000, stiff; J and df/dt by differences):
 %   mu = 1000;
 %   f = @(t, x) [x(2); mu * (1 - x(1)^2) * x(2) - x(1)];
-%   [t, X, stats] = ivpSolve ('ivpStiff', f, linspace (0, 3000, 31), [2; 0]);
-%   fprintf ('x1(3000) = %.6f, %d evaluations of f\n', X(end, 1), stats.evaluations.F + stats.fd_evaluations);
+%   [t, X, ~, ~, ~, stats] = ivpSolve('ivpStiff', f, [0 3000], [2; 0]);
+%   fprintf('x1(3000) = %.6f after %d steps, %d + %d calls of f\n', X(end, 1), ...
+%           stats.steps, stats.evaluations.F, stats.fd_evaluations);
 %
-% See also ivp, ivpRK, ivpStiff, ivpStiffA, ivpExpo, ivpExpoA, ivpExpoU.
+% See also ivpEval, ivp, ivpRK, ivpStiff, ivpStiffA, ivpExpo, ivpExpoA, ivpExpoU, odeset.
 
   wall = tic;
-  spec = command_spec (command);
+  if nargin < 4
+    if nargin >= 3 && ~is_command (command) && isnumeric (fun)
+      ode45_order ();
+    end
+    error ('ivp:solve:input', ['ivpSolve: needs the command, the function(s), tspan and x0: ' ...
+                               'ivpSolve(''ivpRK'', f, tspan, x0) (help ivpSolve).']);
+  end
+  spec = command_spec (command, fun);
   [tout, x0] = check_times_and_state (tspan, x0);
   n = numel (x0);
-  opts = parse_options (varargin, n);
-  [users, B] = check_functions (spec, fun, n);
+  opts = parse_options (varargin, n, spec);
+  [functions, labels, B] = check_functions (spec, fun, n, opts);
 
-  % Scale, defaults and the tolerance floor.
-  s = opts.Scale(:);
-  if isscalar (s)
-    s = s * ones (n, 1);
+  % Tolerances and scales: ode45's RelTol and AbsTol, or Eps, P and Scale.
+  if isempty (opts.Eps)
+    opts.Eps = 1e-8;
+  elseif opts.Eps < 100 * eps
+    warning ('ivp:solve:epsFloor', ...
+             'ivpSolve: Eps = %g is below what double precision can meet; raised to %g.', opts.Eps, 100 * eps);
+    opts.Eps = 100 * eps;
   end
-  scaled = any (s ~= 1);
+  s = opts.Scale(:) .* ones (n, 1);
+  if ~isempty (opts.AbsTol)
+    s = opts.AbsTol(:) .* ones (n, 1) / opts.Eps;
+    opts.P = 1;
+  end
   y0 = x0 ./ s;
   if isempty (opts.P)
     opts.P = min (1, max (abs (y0)));
@@ -178,93 +201,77 @@ function [t, X, stats] = ivpSolve (command, fun, tspan, x0, varargin)
       opts.P = 1;
     end
   end
-  floor_eps = 100 * eps;
-  if isempty (opts.Eps)
-    opts.Eps = 1e-8;
-  elseif opts.Eps < floor_eps
-    warning ('ivp:solve:epsFloor', ...
-             'ivpSolve: Eps = %g is below what double precision can meet; raised to %g.', opts.Eps, floor_eps);
-    opts.Eps = floor_eps;
+  span = tout(end) - tout(1);
+  if isempty (opts.Hmax)
+    opts.Hmax = abs (span);
   end
   if isempty (opts.H)
-    opts.H = abs (tout(2) - tout(1));
+    opts.H = min (abs (span), opts.Hmax);
   end
-  if isempty (opts.Hmax)
-    opts.Hmax = abs (tout(end) - tout(1));
+  if isempty (opts.Refine)
+    opts.Refine = 1 + 3 * strcmp (spec.name, 'ivpRK');
   end
-  if isempty (opts.Hmin)
-    hmins = 16 * eps (tout(1:end-1));
-  else
-    hmins = opts.Hmin * ones (size (tout(1:end-1)));
+  % The floor of the difference increments: the size below which a
+  % component's error is measured absolutely.
+  fd_floor = opts.Eps * opts.P;
+  if fd_floor == 0
+    fd_floor = opts.Eps * max (abs (y0));
   end
-  counting = nargout > 2 || opts.Stats;
-
-  % What the command is given for each user function: a name it calls
-  % directly, or the name of a dispatcher that calls a handle.
-  sigma = min (opts.P, 1);
-  [given, handles, described] = prepare (spec, users, B, s, scaled, sigma, counting, opts.Progress);
-  if scaled && spec.leading_matrix
-    B = B .* ((1 ./ s) * s');
+  if nargout == 0 && isempty (opts.OutputFcn)
+    opts.OutputFcn = @odeplot;
   end
 
-  % A fresh set of dispatcher handles and counts for this call; the caller's
-  % come back however the call ends (error, Ctrl-C, or nested calls).
-  state = empty_state ();
-  state.handles = handles;
-  state.progress = struct ('start', wall, 'shown', 0, 'last', 0, 'on', opts.Progress, 'span', tout([1 end]));
-  saved = swap_state (state);
-  restore = onCleanup (@() swap_state (saved));
+  request = struct ('mode', 'run', 'command', spec.name, 'functions', {functions}, 'labels', {labels}, ...
+                    'B', B, 't0', tout(1), 'tf', tout(end), 'tout', [], 'refine', opts.Refine, ...
+                    'x0', x0, 'scale', s, 'eps', opts.Eps, 'p', opts.P, 'h', opts.H, 'hmin', opts.Hmin, ...
+                    'hmax', opts.Hmax, 'max_steps', opts.MaxSteps, 'vectorized', opts.Vectorized, ...
+                    'pattern', opts.JPattern, 'fd_floor', fd_floor, ...
+                    'events', {opts.Events}, 'events_label', label_of ('Events', opts.Events), ...
+                    'output', {opts.OutputFcn}, 'output_label', label_of ('OutputFcn', opts.OutputFcn), ...
+                    'output_sel', opts.OutputSel, 'nonnegative', opts.NonNegative, ...
+                    'progress', opts.Progress, 'keep_mesh', nargout == 1);
+  if numel (tout) > 2
+    request.tout = tout;
+  end
 
   check_evaluations = 0;
-  if opts.CheckJacobian && spec.has_jacobian && ~isempty (users{2})
-    check_evaluations = check_jacobian (spec, users, s, tout(1), y0, sigma);
+  if opts.CheckJacobian && spec.has_jacobian && ~isempty (functions{2})
+    request.mode = 'check';
+    checked = ivpDriver (request);
+    raise_refusal (checked);
+    check_evaluations = checked.fd_evaluations;
+    if ~isempty (checked.warning)
+      warning ('ivp:solve:jacobian', '%s', checked.warning);
+    end
+    request.mode = 'run';
   end
 
-  % The loop over the intervals, one call each, the step carried.
-  m = numel (tout);
-  Y = zeros (n, m);
-  Y(:, 1) = y0;
-  y = y0;
-  h = opts.H;
-  e = opts.Eps;
-  p = opts.P;
-  hmax = opts.Hmax;
-  k = 1;
-  failure = '';
-  try
-    lead = given;               % the command's inputs before T0
-    if spec.leading_matrix
-      lead = [{B}, given];
-    end
-    step_command = str2func (spec.name);
-    for k = 2:m
-      [y, h] = step_command (lead{:}, tout(k-1), tout(k), y, h, hmins(k-1), hmax, e, p);
-      Y(:, k) = y;
-    end
-    k = m + 1;
-  catch err
-    if ~is_command_failure (err, spec.name)
-      rethrow_described (err, described);
-    end
-    failure = command_message (err, spec.name);
+  if ~isempty (opts.OutputFcn)
+    call_output (opts.OutputFcn, tspan, x0, opts.OutputSel, 'init');
   end
-  done = k - 1;        % rows computed
-  progress_end ();
+  r = ivpDriver (request);
+  if ~isempty (opts.OutputFcn)
+    call_output (opts.OutputFcn, [], [], [], 'done');
+  end
+  raise_refusal (r);
 
-  t = tout(1:done);
-  if scaled
-    X = bsxfun (@times, Y(:, 1:done), s).';
-  else
-    X = Y(:, 1:done).';
-  end
+  failure = failure_text (spec, r, opts, tout);
   if ~isempty (failure)
-    warning ('ivp:solve:failed', '%s', failure_text (spec, failure, tout, done));
+    warning ('ivp:solve:failed', '%s', failure);
   end
-  if counting
-    stats = collect_stats (spec, failure, check_evaluations, done, toc (wall));
-    if opts.Stats
-      print_stats (stats);
-    end
+  stats = collect_stats (spec, r, failure, check_evaluations, toc (wall));
+  if opts.Stats
+    print_stats (stats);
+  end
+
+  if nargout == 1
+    request.mode = 'run';
+    sol = struct ('solver', spec.name, 'x', r.mesh_t, 'y', r.mesh_x, 'xe', r.te, 'ye', r.xe, 'ie', r.ie, ...
+                  'stats', stats, 'idata', struct ('yp', r.mesh_f, 'hermite', r.mesh_ok ~= 0, 'request', request));
+    varargout = {sol};
+  elseif nargout > 1
+    varargout = {r.t(:), r.x.', r.te(:), r.xe.', r.ie(:), stats};
+    varargout = varargout(1:nargout);
   end
 end
 
@@ -272,17 +279,30 @@ end
 % The six commands: their user functions, in order, with the arguments each
 % receives (tx: (t, x), x: (x), t: (t)) and whether it may be left out.
 
-function spec = command_spec (command)
-  if isa (command, 'function_handle')
-    command = func2str (command);
-    if strncmp (command, '@', 1)
-      command = command(2:end);
-    end
-  end
+function yes = is_command (command)
   names = {'ivpRK', 'ivpStiff', 'ivpStiffA', 'ivpExpo', 'ivpExpoA', 'ivpExpoU'};
-  if ~ischar (command) || ~any (strcmp (command, names))
-    error ('ivp:solve:input', 'ivpSolve: command (argument 1) must be one of %s, as a name or a handle.', ...
-           strjoin (names, ', '));
+  if isa (command, 'function_handle')
+    command = regexprep (func2str (command), '^@', '');
+  end
+  yes = ischar (command) && any (strcmp (command, names));
+end
+
+function ode45_order ()
+  error ('ivp:solve:input', ['ivpSolve: the command comes first, then the function: where ode45 (f, tspan, x0) ' ...
+                             'is called, call ivpSolve (''ivpRK'', f, tspan, x0), or ivpSolve (''ivpStiff'', ' ...
+                             'f, tspan, x0) for a stiff problem (as ode15s or ode23s); help ivpSolve lists the six.']);
+end
+
+function spec = command_spec (command, fun)
+  if ~is_command (command)
+    if (isa (command, 'function_handle') || iscell (command) || ischar (command)) && isnumeric (fun)
+      ode45_order ();
+    end
+    error ('ivp:solve:input', ['ivpSolve: command (argument 1) must be one of ivpRK, ivpStiff, ivpStiffA, ' ...
+                               'ivpExpo, ivpExpoA, ivpExpoU, as a name or a handle.']);
+  end
+  if isa (command, 'function_handle')
+    command = regexprep (func2str (command), '^@', '');
   end
   spec.name = command;
   spec.leading_matrix = false;
@@ -317,7 +337,7 @@ function [tout, x0] = check_times_and_state (tspan, x0)
   if ~isnumeric (tspan) || ~isreal (tspan) || ~isvector (tspan) || numel (tspan) < 2 || ~all (isfinite (tspan))
     error ('ivp:solve:input', 'ivpSolve: tspan (argument 3) must be a real vector of two or more finite times.');
   end
-  tout = double (tspan(:));
+  tout = double (full (tspan(:)));
   steps = diff (tout);
   if ~(all (steps > 0) || all (steps < 0))
     error ('ivp:solve:input', 'ivpSolve: tspan (argument 3) must be strictly increasing or strictly decreasing.');
@@ -326,17 +346,78 @@ function [tout, x0] = check_times_and_state (tspan, x0)
     error ('ivp:solve:input', 'ivpSolve: x0 (argument 4) must be a real vector.');
   end
   x0 = full (double (x0(:)));
+  bad = find (~isfinite (x0), 1);
+  if ~isempty (bad)
+    error ('ivp:solve:input', 'ivpSolve: x0 (argument 4) must be finite; x0(%d) is %g.', bad, x0(bad));
+  end
 end
 
 % ---------------------------------------------------------------------------
 % Options.
 
-function opts = parse_options (args, n)
-  names = {'Eps', 'P', 'H', 'Hmin', 'Hmax', 'Scale', 'CheckJacobian', 'Stats', 'Progress'};
-  opts = struct ('Eps', [], 'P', [], 'H', [], 'Hmin', [], 'Hmax', [], 'Scale', 1, ...
-                 'CheckJacobian', true, 'Stats', false, 'Progress', false);
+function opts = parse_options (args, n, spec)
+  % Every name ivpSolve knows, in the case it is written, ode45's among them,
+  % and ode45's that it refuses.
+  names = {'Eps', 'P', 'H', 'Hmin', 'Hmax', 'Scale', 'MaxSteps', 'Refine', 'Events', 'OutputFcn', ...
+           'OutputSel', 'NonNegative', 'Vectorized', 'JPattern', 'Jacobian', 'CheckJacobian', 'Stats', ...
+           'Progress', 'RelTol', 'AbsTol', 'InitialStep', 'MaxStep', 'JConstant'};
+  refused = {'Mass', 'MStateDependence', 'MvPattern', 'MassSingular', 'InitialSlope', 'MaxOrder', 'BDF', ...
+             'NormControl'};
+  opts = struct ('Eps', [], 'P', [], 'H', [], 'Hmin', NaN, 'Hmax', [], 'Scale', 1, 'MaxSteps', 1e6, ...
+                 'Refine', [], 'Events', [], 'OutputFcn', [], 'OutputSel', [], 'NonNegative', [], ...
+                 'Vectorized', false, 'JPattern', [], 'Jacobian', [], 'CheckJacobian', true, ...
+                 'Stats', false, 'Progress', false, 'AbsTol', []);
+  % Which of ode45's names stand for which of ours.
+  same = struct ('RelTol', 'Eps', 'InitialStep', 'H', 'MaxStep', 'Hmax');
+  [pairs, where] = option_pairs (args);
+  set_by = struct ();     % which name set each of ours
+  for i = 1:numel (where)
+    name = pairs{2*i-1};
+    value = pairs{2*i};
+    at = where{i};
+    if ~ischar (name) || isempty (name) || size (name, 1) ~= 1
+      error ('ivp:solve:input', 'ivpSolve: argument %d must be an option name (help ivpSolve lists them).', at.name);
+    end
+    known = find (strcmpi (name, names));
+    if isempty (known)
+      if any (strcmpi (name, refused)) && ~isempty (value) && ~is_off (value)
+        error ('ivp:solve:input', ['ivpSolve: ode45''s option %s (%s) is not supported: ivpSolve solves ' ...
+                                   'x'' = f(t, x) with explicit, Rosenbrock and exponential methods (help ' ...
+                                   'ivpSolve lists what of ode45 it supports).'], refused{strcmpi(name, refused)}, ...
+               at.text);
+      elseif any (strcmpi (name, refused))
+        continue;    % left at ode45's default: nothing asked
+      end
+      error ('ivp:solve:input', 'ivpSolve: option ''%s'' (%s) is not known; did you mean %s?', name, ...
+             at.text, nearest (name, names));
+    end
+    name = names{known};
+    if isempty (value) && at.from_struct
+      continue;      % odeset's unset fields
+    end
+    if isfield (same, name)
+      ours = same.(name);
+    else
+      ours = name;
+    end
+    if isfield (set_by, ours) && ~strcmp (set_by.(ours), name)
+      error ('ivp:solve:input', 'ivpSolve: %s (%s) and %s are the same option; give one of them.', ...
+             name, at.text, set_by.(ours));
+    end
+    set_by.(ours) = name;
+    opts.(ours) = check_option (name, value, at.value_text, n, spec);
+  end
+  if ~isempty (opts.AbsTol) && (isfield (set_by, 'Scale') || isfield (set_by, 'P'))
+    error ('ivp:solve:input', ['ivpSolve: AbsTol sets Scale and P (Scale = AbsTol / Eps, P = 1); ' ...
+                               'give AbsTol or Scale and P, not both.']);
+  end
+end
+
+function [pairs, where] = option_pairs (args)
+  % The name-value pairs of a struct and of the arguments after it, with
+  % where each came from, for the messages.
   pairs = {};
-  positions = [];
+  where = {};
   first = 5;     % argument number of args{1}
   if ~isempty (args) && isstruct (args{1})
     if ~isscalar (args{1})
@@ -345,7 +426,8 @@ function opts = parse_options (args, n)
     fields = fieldnames (args{1});
     for i = 1:numel (fields)
       pairs(end+1:end+2) = {fields{i}, args{1}.(fields{i})};
-      positions(end+1) = first;
+      text = sprintf ('a field of the options, argument %d', first);
+      where{end+1} = struct ('name', first, 'text', text, 'value_text', text, 'from_struct', true);
     end
     args = args(2:end);
     first = first + 1;
@@ -356,53 +438,104 @@ function opts = parse_options (args, n)
   end
   for i = 1:2:numel (args)
     pairs(end+1:end+2) = args(i:i+1);
-    positions(end+1) = first + i - 1;
-  end
-  for i = 1:numel (positions)
-    name = pairs{2*i-1};
-    value = pairs{2*i};
-    at = positions(i);
-    if ~ischar (name)
-      error ('ivp:solve:input', 'ivpSolve: argument %d must be an option name; the options are %s.', ...
-             at, strjoin (names, ', '));
-    end
-    known = find (strcmpi (name, names));
-    if isempty (known)
-      error ('ivp:solve:input', 'ivpSolve: option ''%s'' (argument %d) is not known; the options are %s.', ...
-             name, at, strjoin (names, ', '));
-    end
-    name = names{known};
-    opts.(name) = check_option (name, value, at, n);
+    at = first + i - 1;
+    where{end+1} = struct ('name', at, 'text', sprintf ('argument %d', at), ...
+                           'value_text', sprintf ('argument %d', at + 1), 'from_struct', false);
   end
 end
 
-function value = check_option (name, value, at, n)
-  numeric = isnumeric (value) && isreal (value) && ~isempty (value) && all (isfinite (value(:)));
+function yes = is_off (value)
+  yes = (ischar (value) && strcmpi (value, 'off')) || (islogical (value) && isscalar (value) && ~value);
+end
+
+function best = nearest (name, names)
+  % The known name with the fewest edits (insertions, deletions,
+  % substitutions, ignoring case) from the one given.
+  best = names{1};
+  fewest = Inf;
+  a = lower (name);
+  for k = 1:numel (names)
+    b = lower (names{k});
+    d = 0:numel (b);
+    for i = 1:numel (a)
+      previous = d;
+      d(1) = i;
+      for j = 1:numel (b)
+        d(j+1) = min ([previous(j+1) + 1, d(j) + 1, previous(j) + (a(i) ~= b(j))]);
+      end
+    end
+    if d(end) < fewest
+      fewest = d(end);
+      best = names{k};
+    end
+  end
+end
+
+function value = check_option (name, value, at, n, spec)
+  numeric = (isnumeric (value) || islogical (value)) && isreal (value) && ~isempty (value);
+  finite = numeric && all (isfinite (value(:)));
   scalar = numeric && isscalar (value);
   switch name
-    case 'Eps'
-      ok = scalar && value > 0;
+    case {'Eps', 'RelTol'}
+      ok = finite && scalar && value > 0;
       what = 'a positive finite number';
     case {'P', 'Hmin'}
-      ok = scalar && value >= 0;
+      ok = finite && scalar && value >= 0;
       what = 'a finite number at least 0';
-    case {'H', 'Hmax'}
-      ok = scalar && value ~= 0;
+    case {'H', 'InitialStep'}
+      ok = finite && scalar && value ~= 0;
       what = 'a finite non-zero number (its size is used)';
-    case 'Scale'
-      ok = numeric && isvector (value) && all (value(:) > 0) && (isscalar (value) || numel (value) == n);
+    case {'Hmax', 'MaxStep'}
+      ok = scalar && ~isnan (value) && value ~= 0;
+      what = 'a non-zero number (its size is used; Inf: no cap)';
+    case {'Scale', 'AbsTol'}
+      ok = finite && isvector (value) && all (value(:) > 0) && (isscalar (value) || numel (value) == n);
       what = sprintf ('a positive finite number or a vector of %d of them, one per component', n);
-    otherwise   % the switches
-      ok = (islogical (value) || isnumeric (value)) && isscalar (value);
-      what = 'true or false';
+    case {'MaxSteps', 'Refine'}
+      ok = scalar && value >= 1 && (value == round (value) || isinf (value));
+      what = 'a positive whole number';
+    case {'Events', 'OutputFcn'}
+      ok = isa (value, 'function_handle') || (ischar (value) && size (value, 1) == 1 && ~isempty (value)) ...
+           || (isnumeric (value) && isempty (value));
+      what = 'a function handle or a function name';
+      if ok && ischar (value)
+        check_name (value, sprintf ('%s (%s)', name, at));
+      end
+    case {'OutputSel', 'NonNegative'}
+      ok = (numeric && isvector (value) && all (value(:) == round (value(:))) && all (value(:) >= 1) ...
+            && all (value(:) <= n)) || (isnumeric (value) && isempty (value));
+      what = sprintf ('a vector of component numbers from 1 to %d', n);
+      value = double (value(:));
+    case 'JPattern'
+      ok = numeric && ndims (value) == 2 && size (value, 1) == n && size (value, 2) == n;
+      what = sprintf ('an %d-by-%d matrix, nonzero where f_i depends on x_j', n, n);
       if ok
-        value = logical (value);
+        value = sparse (double (value ~= 0));
+      end
+    case 'Jacobian'
+      if ~spec.has_jacobian
+        error ('ivp:solve:input', 'ivpSolve: Jacobian (%s): %s takes no Jacobian.', at, spec.name);
+      end
+      ok = isa (value, 'function_handle') || (ischar (value) && size (value, 1) == 1 && ~isempty (value)) ...
+           || (finite && isequal (size (value), [n, n]));
+      what = sprintf ('df/dx, a function or a real finite %d-by-%d matrix', n, n);
+      if ok && ischar (value)
+        check_name (value, sprintf ('Jacobian (%s)', at));
+      end
+    otherwise   % the switches: CheckJacobian, Stats, Progress, Vectorized, JConstant
+      if ischar (value) && any (strcmpi (value, {'on', 'off'}))
+        value = strcmpi (value, 'on');
+      end
+      ok = scalar && ~isnan (value);
+      what = 'true or false (or ''on'' or ''off'')';
+      if ok
+        value = value ~= 0;
       end
   end
   if ~ok
-    error ('ivp:solve:input', 'ivpSolve: %s (argument %d) must be %s.', name, at, what);
+    error ('ivp:solve:input', 'ivpSolve: %s (%s) must be %s.', name, at, what);
   end
-  if isnumeric (value)
+  if isnumeric (value) && ~issparse (value) && ~any (strcmp (name, {'Jacobian', 'OutputSel', 'NonNegative'}))
     value = abs (double (value));
   end
 end
@@ -410,13 +543,14 @@ end
 % ---------------------------------------------------------------------------
 % User functions.
 
-function [users, B] = check_functions (spec, fun, n)
+function [functions, labels, B] = check_functions (spec, fun, n, opts)
   B = [];
   count = numel (spec.labels);
-  if strcmp (spec.name, 'ivpRK') && ~iscell (fun)
-    fun = {fun};
-  elseif ~iscell (fun) && spec.has_jacobian
-    fun = {fun};    % F alone: the rest by finite differences
+  if ~iscell (fun) && (strcmp (spec.name, 'ivpRK') || spec.has_jacobian)
+    fun = {fun};    % F alone: for the Jacobian commands, the rest by finite differences
+    alone = true;
+  else
+    alone = false;
   end
   if ~iscell (fun)
     error ('ivp:solve:input', 'ivpSolve: fun (argument 2) must be a cell array %s for %s.', spec.layout, spec.name);
@@ -426,36 +560,106 @@ function [users, B] = check_functions (spec, fun, n)
       error ('ivp:solve:input', 'ivpSolve: fun (argument 2) must be a cell array %s for %s.', spec.layout, spec.name);
     end
     B = fun{1};
-    if ~isnumeric (B) || ~isreal (B) || ndims (B) ~= 2 || size (B, 1) ~= n || size (B, 2) ~= n
-      error ('ivp:solve:input', 'ivpSolve: B (fun{1}) must be a real %d-by-%d matrix, as many rows as x0 has values.', n, n);
+    if ~isnumeric (B) || ~isreal (B) || ndims (B) ~= 2 || size (B, 1) ~= n || size (B, 2) ~= n || ...
+       ~all (isfinite (B(:)))
+      error ('ivp:solve:input', ['ivpSolve: B (fun{1}) must be a real finite %d-by-%d matrix, as many rows ' ...
+                                 'as x0 has values.'], n, n);
     end
-    B = double (B);
+    B = full (double (B));
     fun = fun(2);
   end
   if numel (fun) < 1 || numel (fun) > count || (numel (fun) < count && ~all (spec.optional(numel (fun)+1:end)))
     error ('ivp:solve:input', 'ivpSolve: fun (argument 2) must be a cell array %s for %s.', spec.layout, spec.name);
   end
-  users = cell (1, count);
+  functions = cell (1, count);
+  labels = cell (1, count);
   arity = struct ('tx', 2, 'x', 1, 't', 1);
   for j = 1:numel (fun)
     u = fun{j};
-    where = sprintf ('fun{%d}', j + spec.leading_matrix);
+    if alone
+      where = 'fun';
+    else
+      where = sprintf ('fun{%d}', j + spec.leading_matrix);
+    end
     if isempty (u) && ~ischar (u) && spec.optional(j)
       continue;
     end
     if ischar (u) && ~isempty (u) && size (u, 1) == 1
-      users{j} = u;
+      check_name (u, sprintf ('%s (%s, argument 2)', where, spec.labels{j}));
     elseif isa (u, 'function_handle')
-      users{j} = u;
       wanted = arity.(spec.forms{j});
-      declared = nargin (u);
+      try
+        declared = nargin (u);
+      catch
+        error ('ivp:solve:input', 'ivpSolve: %s (%s) is %s, which names no function that can be found.', ...
+               where, spec.labels{j}, func2str (u));
+      end
       if declared >= 0 && declared ~= wanted
         error ('ivp:solve:input', 'ivpSolve: %s (%s) takes %d inputs, but %s calls %s with %s.', ...
                where, spec.labels{j}, declared, spec.name, spec.labels{j}, form_text (spec.forms{j}));
       end
+      u = direct (u);
+    elseif strcmp (spec.labels{j}, 'FJ') && isnumeric (u) && isreal (u) && isequal (size (u), [n, n])
+      u = full (double (u));       % a constant Jacobian
     else
-      error ('ivp:solve:input', 'ivpSolve: %s (%s) must be a function handle or a function name.', where, spec.labels{j});
+      error ('ivp:solve:input', 'ivpSolve: %s (%s) must be a function handle or a function name.', ...
+             where, spec.labels{j});
     end
+    functions{j} = u;
+    labels{j} = sprintf ('%s (%s, %s)', where, spec.labels{j}, text_of (fun{j}));
+  end
+  if ~isempty (opts.Jacobian)
+    if ~isempty (functions{2})
+      error ('ivp:solve:input', 'ivpSolve: the Jacobian is given twice, in fun and as the option Jacobian.');
+    end
+    u = opts.Jacobian;
+    if isa (u, 'function_handle')
+      u = direct (u);
+    elseif isnumeric (u)
+      u = full (double (u));
+    end
+    functions{2} = u;
+    labels{2} = sprintf ('the option Jacobian (FJ, %s)', text_of (opts.Jacobian));
+  end
+end
+
+function check_name (name, what)
+  found = exist (name);
+  if found < 2 || found == 7
+    error ('ivp:solve:input', 'ivpSolve: %s is ''%s'', which names no function that can be found.', what, name);
+  end
+end
+
+function u = direct (u)
+  % A handle to a function that is found by its name goes by its name, which
+  % calls it a little faster.
+  info = functions (u);
+  if strcmp (info.type, 'simple') && ~isempty (info.file) && strcmp (which (info.function), info.file)
+    u = info.function;
+  end
+end
+
+function text = text_of (u)
+  if ischar (u)
+    text = ['''' u ''''];
+  elseif isa (u, 'function_handle')
+    text = func2str (u);
+    if ~strncmp (text, '@', 1)
+      text = ['@' text];
+    end
+  else
+    text = sprintf ('a %d-by-%d matrix', size (u, 1), size (u, 2));
+  end
+  if numel (text) > 100
+    text = [text(1:97) '...'];
+  end
+end
+
+function text = label_of (what, u)
+  if isempty (u)
+    text = '';
+  else
+    text = sprintf ('%s (%s)', what, text_of (u));
   end
 end
 
@@ -470,435 +674,103 @@ function s = form_text (form)
   end
 end
 
-function [given, handles, described] = prepare (spec, users, B, s, scaled, sigma, counting, progress)
-  % For each user function: what the command is given (a name), the handle
-  % behind a dispatcher, and the text that stands for it in messages.
-  count = numel (spec.labels);
-  given = cell (1, count);
-  handles = cell (1, 7);
-  described = cell (2, 0);
-  S = (1 ./ s) * s';           % diag(1 ./ s) M diag(s) = M .* S
-  for j = 1:count
-    u = users{j};
-    wrapped = scaled || (j == 1 && progress);
-    direct = ~isempty (u) && ~counting && ~wrapped && named (u);
-    if direct
-      given{j} = name_of (u);
-      continue;
-    end
-    if ~isempty (u) && ischar (u)
-      u = str2func (u);
-    end
-    label = spec.labels{j};
-    if j == 1
-      h = u;
-      if scaled
-        switch spec.forms{1}
-          case 'tx'
-            h = @(t, y) u (t, s .* y) ./ s;
-          case 'x'
-            h = @(y) u (s .* y) ./ s;
-          otherwise   % FA of ivpExpoA
-            h = @(t) u (t) .* S;
-        end
-      end
-      if progress
-        h = progress_wrapper (h, spec.forms{1});
-      end
-    elseif strcmp (label, 'FI')
-      h = u;
-      if scaled
-        h = @(t) u (t) ./ s;
-      end
-    elseif strcmp (label, 'FJ')
-      if isempty (u)
-        fy = scaled_f (users{1}, s, scaled, spec.forms{1});
-        if strcmp (spec.forms{1}, 'tx')
-          h = @(t, y) fd_jacobian_tx (fy, sigma, t, y);
-        else
-          h = @(y) fd_jacobian_x (fy, sigma, y);
-        end
-      elseif scaled
-        if strcmp (spec.forms{2}, 'tx')
-          h = @(t, y) u (t, s .* y) .* S;
-        else
-          h = @(y) u (s .* y) .* S;
-        end
+% ---------------------------------------------------------------------------
+% Running and its results.
+
+function call_output (fcn, t, x, selected, flag)
+  if ~isempty (selected)
+    x = x(selected);
+  end
+  feval (fcn, t, x, flag);
+end
+
+function raise_refusal (r)
+  if strcmp (r.status, 'refused')
+    error (r.identifier, '%s', r.message);
+  end
+end
+
+function text = failure_text (spec, r, opts, tout)
+  % What happened, where, and what to try: one piece of advice a cause.
+  text = '';
+  reached = sprintf ('t and X end at t = %.15g, the last point reached', r.t_reached);
+  switch r.status
+    case 'failed'
+      if r.steps == 0
+        text = sprintf (['ivpSolve: %s failed on its first step, from t = %g: no step down to its floor passed ' ...
+                         'the error test. To try: a smaller first step H (InitialStep; it was %g), a larger ' ...
+                         'Eps, or check f near x0 for NaN, Inf or a singularity.'], spec.name, tout(1), opts.H);
       else
-        h = u;
+        if isnan (opts.Hmin)
+          how_short = 'down to the rounding of t';
+          remedy = 'a larger Eps';
+        else
+          how_short = sprintf ('of Hmin = %g or more', opts.Hmin);
+          remedy = 'a smaller Hmin or a larger Eps';
+        end
+        text = sprintf (['ivpSolve: %s failed at t = %.15g after %d steps: no step %s passed the error test ' ...
+                         '(the last accepted step was %.3g long). The solution may be singular there (growing ' ...
+                         'without bound), or f not finite or not smooth near that state. %s. To try: %s, ' ...
+                         'or check f near that state%s.'], spec.name, r.t_reached, r.steps, how_short, r.h_reached, ...
+                        reached, remedy, command_advice (spec, opts));
       end
-    else   % FT of ivpStiff
-      if isempty (u)
-        fy = scaled_f (users{1}, s, scaled, 'tx');
-        h = @(t, y) fd_time_derivative (fy, t, y);
-      elseif scaled
-        h = @(t, y) u (t, s .* y) ./ s;
-      else
-        h = u;
-      end
-    end
-    [name, slot] = dispatcher (spec.forms{j}, j, counting);
-    given{j} = name;
-    handles{slot} = h;
-    described(:, end+1) = {name; describe(users{j}, label)};
+    case 't0_unchanged'
+      text = sprintf (['ivpSolve: %s made no progress at t = %.15g: its steps fell below the rounding of t. %s. ' ...
+                       'To try: a larger Hmin or a larger Eps.'], spec.name, r.t_reached, reached);
+    case 't0_unchanged_at_hmax'
+      text = sprintf (['ivpSolve: %s made no progress at t = %.15g: Hmax (MaxStep) = %g is below the rounding ' ...
+                       'of t. %s. To try: a larger Hmax.'], spec.name, r.t_reached, opts.Hmax, reached);
+    case 'x_unchanged'
+      text = sprintf (['ivpSolve: %s made no progress at t = %.15g: its steps no longer change the state, ' ...
+                       'which Eps = %g asks more of than it can resolve. %s. To try: a larger Eps.'], ...
+                      spec.name, r.t_reached, opts.Eps, reached);
+    case 'max_steps'
+      text = sprintf (['ivpSolve: %s took %d steps (MaxSteps) and reached t = %.15g of [%g, %g]; the last step ' ...
+                       'was %.3g long. %s. Steps that short for that long suggest a stiff problem (try ' ...
+                       'ivpStiff) or an f that switches back and forth (x'' = -sign(x) chatters: stop at the ' ...
+                       'switch with Events, or smooth f). If so many steps are expected, raise MaxSteps.'], ...
+                      spec.name, r.steps, r.t_reached, tout(1), tout(end), r.h_reached, reached);
   end
 end
 
-function h = scaled_f (u, s, scaled, form)
-  if ischar (u)
-    u = str2func (u);
-  end
-  h = u;
-  if scaled
-    if strcmp (form, 'tx')
-      h = @(t, y) u (t, s .* y) ./ s;
-    else
-      h = @(y) u (s .* y) ./ s;
-    end
-  end
-end
-
-function yes = named (u)
-  % A name, or a handle to a function that the command finds by its name.
-  if ischar (u)
-    yes = true;
-    return;
-  end
-  info = functions (u);
-  yes = strcmp (info.type, 'simple');
-  if yes && ~isempty (info.file)
-    yes = strcmp (which (info.function), info.file);
-  end
-end
-
-function name = name_of (u)
-  if ischar (u)
-    name = u;
-  else
-    name = func2str (u);
-    if strncmp (name, '@', 1)
-      name = name(2:end);
-    end
-  end
-end
-
-function text = describe (u, label)
-  if isempty (u)
-    if strcmp (label, 'FJ')
-      text = 'the Jacobian by finite differences of F';
-    else
-      text = 'df/dt by finite differences of F';
-    end
-  elseif ischar (u)
-    text = u;
-  else
-    text = func2str (u);
-  end
-end
-
-function [name, slot] = dispatcher (form, j, counting)
-  switch form
-    case 'tx'
-      name = sprintf ('ivpSolveTX%d', j); slot = j;
-    case 'x'
-      name = sprintf ('ivpSolveX%d', j); slot = 3 + j;
-    otherwise
-      name = sprintf ('ivpSolveT%d', j); slot = 5 + j;
-  end
-  if counting
-    name = [name 'c'];
-  end
-end
-
-% ---------------------------------------------------------------------------
-% The state the dispatchers read: one set per ivpSolve call, swapped in on
-% entry and back on exit.
-
-function state = empty_state ()
-  state.handles = cell (1, 7);
-  state.counts = zeros (1, 7);
-  state.fd = struct ('count', 0, 't', [], 'x', [], 'f0', []);
-  state.progress = [];
-end
-
-function old = swap_state (new)
-  global IVPSOLVE_TX1 IVPSOLVE_TX2 IVPSOLVE_TX3 IVPSOLVE_X1 IVPSOLVE_X2 IVPSOLVE_T1 IVPSOLVE_T2
-  global IVPSOLVE_COUNT IVPSOLVE_FD IVPSOLVE_PROGRESS
-  old.handles = {IVPSOLVE_TX1, IVPSOLVE_TX2, IVPSOLVE_TX3, IVPSOLVE_X1, IVPSOLVE_X2, IVPSOLVE_T1, IVPSOLVE_T2};
-  old.counts = IVPSOLVE_COUNT;
-  old.fd = IVPSOLVE_FD;
-  old.progress = IVPSOLVE_PROGRESS;
-  IVPSOLVE_TX1 = new.handles{1};
-  IVPSOLVE_TX2 = new.handles{2};
-  IVPSOLVE_TX3 = new.handles{3};
-  IVPSOLVE_X1 = new.handles{4};
-  IVPSOLVE_X2 = new.handles{5};
-  IVPSOLVE_T1 = new.handles{6};
-  IVPSOLVE_T2 = new.handles{7};
-  IVPSOLVE_COUNT = new.counts;
-  IVPSOLVE_FD = new.fd;
-  IVPSOLVE_PROGRESS = new.progress;
-end
-
-% ---------------------------------------------------------------------------
-% Finite differences.
-
-function J = fd_jacobian_tx (f, sigma, t, x)
-  global IVPSOLVE_FD
-  f0 = f (t, x);
-  n = numel (x);
-  J = zeros (n, n);
-  for j = 1:n
-    z = x;
-    z(j) = x(j) + increment (x(j), sigma);
-    J(:, j) = (f (t, z) - f0) / (z(j) - x(j));
-  end
-  IVPSOLVE_FD.count = IVPSOLVE_FD.count + n + 1;
-  IVPSOLVE_FD.t = t;
-  IVPSOLVE_FD.x = x;
-  IVPSOLVE_FD.f0 = f0;
-end
-
-function J = fd_jacobian_x (f, sigma, x)
-  global IVPSOLVE_FD
-  f0 = f (x);
-  n = numel (x);
-  J = zeros (n, n);
-  for j = 1:n
-    z = x;
-    z(j) = x(j) + increment (x(j), sigma);
-    J(:, j) = (f (z) - f0) / (z(j) - x(j));
-  end
-  IVPSOLVE_FD.count = IVPSOLVE_FD.count + n + 1;
-end
-
-function d = increment (xj, sigma)
-  % sqrt(u) times the component's size, away from zero; sigma, the size
-  % below which the error measure stops being relative, for small components.
-  d = sqrt (eps) * max (abs (xj), sigma);
-  if xj < 0
-    d = -d;
-  end
-end
-
-function ft = fd_time_derivative (f, t, x)
-  % Forward difference in t with RODAS's increment sqrt(u max(1e-5, |t|));
-  % f(t, x) comes from the Jacobian just formed at the same point.
-  global IVPSOLVE_FD
-  fd = IVPSOLVE_FD;
-  if isequal (fd.t, t) && isequal (fd.x, x)
-    f0 = fd.f0;
-    used = 1;
-  else
-    f0 = f (t, x);
-    used = 2;
-  end
-  later = t + sqrt (eps * max (1e-5, abs (t)));
-  ft = (f (later, x) - f0) / (later - t);
-  IVPSOLVE_FD.count = IVPSOLVE_FD.count + used;
-end
-
-function used = check_jacobian (spec, users, s, t0, y0, sigma)
-  % Central differences of F at the start against the user's Jacobian, in
-  % the scaled variables, compared entry by entry in units of F: a wrong
-  % entry shows against the largest entry of its row.
-  f = scaled_f (users{1}, s, any (s ~= 1), spec.forms{1});
-  j_user = users{2};
-  if ischar (j_user)
-    j_user = str2func (j_user);
-  end
-  n = numel (y0);
-  S = (1 ./ s) * s';
-  if strcmp (spec.forms{1}, 'tx')
-    J = j_user (t0, s .* y0);
-    evaluate = @(y) f (t0, y);
-  else
-    J = j_user (s .* y0);
-    evaluate = @(y) f (y);
-  end
-  if ~isnumeric (J) || ~isequal (size (J), [n, n])
-    error ('ivp:solve:input', 'ivpSolve: fun{2} (FJ, %s) must return a %d-by-%d matrix; it returned %s.', ...
-           describe (users{2}, 'FJ'), n, n, size_text (J));
-  end
-  J = full (double (J)) .* S;
-  D = zeros (n, n);
-  sizes = zeros (n, n);
-  steps = zeros (1, n);
-  for j = 1:n
-    d = eps^(1/3) * max (abs (y0(j)), sigma);
-    up = y0; up(j) = y0(j) + d;
-    down = y0; down(j) = y0(j) - d;
-    steps(j) = (up(j) - down(j)) / 2;
-    fu = evaluate (up);
-    fd = evaluate (down);
-    D(:, j) = (fu(:) - fd(:)) / (2 * steps(j));
-    sizes(:, j) = max (abs (fu(:)), abs (fd(:)));
-  end
-  used = 2 * n;
-  change_user = abs (J) .* repmat (steps, n, 1);
-  change_fd = abs (D) .* repmat (steps, n, 1);
-  row_size = max (max (change_user, change_fd), [], 2);
-  tolerance = 1e-6 * repmat (row_size, 1, n) + 1e3 * eps * sizes;
-  off = abs (J - D) .* repmat (steps, n, 1);
-  [worst, at] = max (off(:) ./ max (tolerance(:), realmin));
-  if worst > 1
-    [i, j] = ind2sub ([n, n], at);
-    warning ('ivp:solve:jacobian', ...
-             ['ivpSolve: the Jacobian fun{2} (%s) disagrees with finite differences of F at t = %g: ' ...
-              'entry (%d, %d) is %.6g, finite differences give %.6g (the largest disagreement). ' ...
-              'Check it, or leave FJ out to have it formed by finite differences.'], ...
-             describe (users{2}, 'FJ'), t0, i, j, J(i, j) / S(i, j) + 0, D(i, j) / S(i, j) + 0);
-  end
-end
-
-function text = size_text (value)
-  if isnumeric (value)
-    text = sprintf ('%d-by-%d', size (value, 1), size (value, 2));
-  else
-    text = ['a ' class(value)];
-  end
-end
-
-% ---------------------------------------------------------------------------
-% Progress.
-
-function h = progress_wrapper (u, form)
-  switch form
-    case 'tx'
-      h = @(t, x) progress_tx (u, t, x);
-    case 'x'
-      h = @(x) progress_x (u, x);
-    otherwise
-      h = @(t) progress_t (u, t);
-  end
-end
-
-function y = progress_tx (u, t, x)
-  progress_show (t);
-  y = u (t, x);
-end
-
-function y = progress_x (u, x)
-  progress_show ([]);
-  y = u (x);
-end
-
-function y = progress_t (u, t)
-  progress_show (t);
-  y = u (t);
-end
-
-function progress_show (t)
-  % After 2 seconds, the time reached, refreshed every quarter second.
-  global IVPSOLVE_PROGRESS
-  elapsed = toc (IVPSOLVE_PROGRESS.start);
-  if elapsed < 2 || elapsed - IVPSOLVE_PROGRESS.last < 0.25
-    return;
-  end
-  IVPSOLVE_PROGRESS.last = elapsed;
-  IVPSOLVE_PROGRESS.shown = 1;
-  span = IVPSOLVE_PROGRESS.span;
-  if isempty (t)
-    fprintf ('\rivpSolve: %.0f s', elapsed);
-  else
-    fprintf ('\rivpSolve: t = %-12.6g (%3.0f%% of [%g, %g]), %.0f s ', t, 100 * (t - span(1)) / (span(2) - span(1)), ...
-             span(1), span(2), elapsed);
-  end
-end
-
-function progress_end ()
-  global IVPSOLVE_PROGRESS
-  if ~isempty (IVPSOLVE_PROGRESS) && IVPSOLVE_PROGRESS.shown
-    fprintf ('\n');
-  end
-end
-
-% ---------------------------------------------------------------------------
-% Failures and errors.
-
-function yes = is_command_failure (err, command)
-  % The command's own failure, raised by the command called here, not one
-  % raised inside a user function (a nested call of the same command).
-  message = command_message (err, command);
-  yes = strncmp (message, [command ' failed to converge'], numel (command) + 19) || ...
-        strncmp (message, [command ' made no progress'], numel (command) + 17);
-  % The first frame other than the command's own must be ivpSolve's.
-  for k = 1:numel (err.stack)
-    if ~strcmp (err.stack(k).name, command)
-      yes = yes && ~isempty (strfind (err.stack(k).name, 'ivpSolve'));
-      break;
-    end
-  end
-end
-
-function message = command_message (err, command)
-  % The message without the "<command>: " that Octave puts first.
-  message = err.message;
-  prefix = [command ': '];
-  if strncmp (message, prefix, numel (prefix))
-    message = message(numel (prefix)+1:end);
-  end
-end
-
-function rethrow_described (err, described)
-  % A dispatcher's name in a message stands for the user's function.
-  message = err.message;
-  for i = 1:size (described, 2)
-    message = strrep (message, ['''' described{1, i} ''''], ['''' described{2, i} '''']);
-  end
-  if strcmp (message, err.message)
-    rethrow (err);
-  end
-  error (struct ('message', message, 'identifier', err.identifier, 'stack', err.stack));
-end
-
-function text = failure_text (spec, failure, tout, done)
-  reached = tout(done);
-  advice = 'raise Eps, lower Hmin, give Scale when components differ widely in size, or check F for NaN or overflow near that state';
+function advice = command_advice (spec, opts)
+  advice = '';
   switch spec.name
     case 'ivpRK'
-      advice = [advice '; if the problem is stiff, use ivpStiff'];
+      advice = '; if the problem is stiff, use ivpStiff';
     case {'ivpStiff', 'ivpStiffA', 'ivpExpo'}
-      advice = [advice '; check the Jacobian (CheckJacobian) or leave it out to have it formed by finite differences'];
+      if opts.CheckJacobian
+        advice = '; a wrong Jacobian (CheckJacobian warns at the start) can cause this too';
+      end
     otherwise
-      advice = [advice '; check that the matrices are finite'];
+      advice = '; check that the matrices are finite there';
   end
-  text = sprintf (['ivpSolve: %s failed on the interval from t = %g to %g (%s). ' ...
-                   't and X end at the last output reached, t = %g (row %d). To try: %s.'], ...
-                  spec.name, reached, tout(done+1), failure, reached, done, advice);
 end
 
-% ---------------------------------------------------------------------------
-% Statistics.
-
-function stats = collect_stats (spec, failure, check_evaluations, done, seconds)
-  global IVPSOLVE_COUNT IVPSOLVE_FD
+function stats = collect_stats (spec, r, failure, check_evaluations, seconds)
   stats.command = spec.name;
-  stats.calls = max (done - 1, 0) + ~isempty (failure);
+  stats.steps = r.steps;
   evaluations = struct ();
   for j = 1:numel (spec.labels)
-    switch spec.forms{j}
-      case 'tx'
-        slot = j;
-      case 'x'
-        slot = 3 + j;
-      otherwise
-        slot = 5 + j;
-    end
-    evaluations.(spec.labels{j}) = IVPSOLVE_COUNT(slot);
+    evaluations.(spec.labels{j}) = r.evaluations(j);
   end
   stats.evaluations = evaluations;
-  stats.fd_evaluations = IVPSOLVE_FD.count;
+  stats.fd_evaluations = r.fd_evaluations;
   stats.check_evaluations = check_evaluations;
+  stats.event_evaluations = r.event_evaluations;
   stats.wall_time = seconds;
+  stats.t_reached = r.t_reached;
   stats.failed = ~isempty (failure);
   stats.message = failure;
+  stats.nsteps = r.steps;
+  stats.nfevals = r.evaluations(1) + r.fd_evaluations;
 end
 
 function print_stats (stats)
-  fprintf ('ivpSolve with %s: %d command calls, %.3g s', stats.command, stats.calls, stats.wall_time);
+  fprintf ('ivpSolve with %s: %d steps to t = %g, %.3g s', stats.command, stats.steps, stats.t_reached, ...
+           stats.wall_time);
   if stats.failed
-    fprintf (', failed: %s', stats.message);
+    fprintf (', failed');
   end
   fprintf ('\n');
   labels = fieldnames (stats.evaluations);
@@ -910,6 +782,9 @@ function print_stats (stats)
   end
   if stats.check_evaluations > 0
     fprintf ('  F   %d more for CheckJacobian\n', stats.check_evaluations);
+  end
+  if stats.event_evaluations > 0
+    fprintf ('  %d calls of the events function\n', stats.event_evaluations);
   end
   if strcmp (stats.command, 'ivpRK') && stats.evaluations.F > 1e5
     fprintf ('  (that many evaluations for a smooth solution suggest a stiff problem: try ivpStiff)\n');

@@ -25,16 +25,18 @@ void data_first(const mxArray *array) {
 
 void read_real(const mxArray *array, double *out, std::size_t count) {
   if (mxIsSparse(array)) {
-    // Only double sparse arrays are numeric; scatter the stored entries.
+    // Sparse arrays hold doubles or logicals; scatter the stored entries.
     std::memset(out, 0, count * sizeof(double));
-    const double *values = mxGetPr(array);
+    const bool logical = mxIsLogical(array);
+    const double *values = logical ? nullptr : mxGetPr(array);
+    const mxLogical *truths = logical ? mxGetLogicals(array) : nullptr;
     const mwIndex *rows = mxGetIr(array);
     const mwIndex *column_starts = mxGetJc(array);
     const std::size_t m = mxGetM(array), columns = mxGetN(array);
     for (std::size_t j = 0; j < columns; ++j)
       for (mwIndex k = column_starts[j]; k < column_starts[j + 1]; ++k) {
         const std::size_t at = rows[k] + j * m;
-        if (at < count) out[at] = values[k];
+        if (at < count) out[at] = logical ? static_cast<double>(truths[k]) : values[k];
       }
     return;
   }
@@ -50,6 +52,7 @@ void read_real(const mxArray *array, double *out, std::size_t count) {
     case mxUINT32_CLASS: convert<std::uint32_t>(data, out, count); break;
     case mxINT64_CLASS: convert<std::int64_t>(data, out, count); break;
     case mxUINT64_CLASS: convert<std::uint64_t>(data, out, count); break;
+    case mxLOGICAL_CLASS: convert<mxLogical>(data, out, count); break;  // ivpSolve takes true as 1
     default: std::memset(out, 0, count * sizeof(double)); break;  // not numeric: checked before
   }
 }

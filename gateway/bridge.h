@@ -19,23 +19,26 @@ void evaluate(Call &call, int index, const double *t, const double *x, double *o
 // is asked for later, some 80 bytes a call. Asked for first, nothing is lost.
 void data_first(const mxArray *array);
 
-// Reads `count` elements of a numeric array as doubles, whatever its class
-// and storage (full or sparse): the values the array stands for.
+// Reads `count` elements of a numeric (or logical) array as doubles, whatever
+// its class and storage (full or sparse): the values the array stands for.
 void read_real(const mxArray *array, double *out, std::size_t count);
 
 inline Call &call_of(kiv_int *pass) { return *reinterpret_cast<Call *>(pass); }
 
 template <int F>
 void callback_time_state(kiv_int *pass, const kiv_int *, const double *t, const double *x, double *out) {
-  evaluate(call_of(pass), F, t, x, out);
+  Call &call = call_of(pass);
+  call.evaluate(call, F, t, x, out);
 }
 template <int F>
 void callback_state(kiv_int *pass, const kiv_int *, const double *x, double *out) {
-  evaluate(call_of(pass), F, nullptr, x, out);
+  Call &call = call_of(pass);
+  call.evaluate(call, F, nullptr, x, out);
 }
 template <int F>
 void callback_time(kiv_int *pass, const kiv_int *, const double *t, double *out) {
-  evaluate(call_of(pass), F, t, nullptr, out);
+  Call &call = call_of(pass);
+  call.evaluate(call, F, t, nullptr, out);
 }
 
 }  // namespace ivp

@@ -38,6 +38,13 @@ struct UserFunction {
 
 struct CommandTable;
 
+struct Call;
+
+// What the callbacks hand an engine's request for user function `index` at
+// (t, x) to: the bridge's evaluate (by name) for the commands, ivpSolve's
+// driver for its runs. t or x is null when the function does not take it.
+using Evaluator = void (*)(Call &call, int index, const double *t, const double *x, double *out);
+
 // Everything one command call owns. It lives in host memory (mxCalloc), so a
 // message or a user-function error that ends the call releases it, and a user
 // function may call the same command again: each call has its own. The
@@ -48,6 +55,7 @@ struct Call {
   kiv_int n;
   const CommandTable *table;
   UserFunction functions[max_functions];
+  Evaluator evaluate;
 };
 
 // The arguments of one engine call, in the shape every entry shares; the

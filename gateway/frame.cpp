@@ -128,6 +128,7 @@ void run_command(const CommandTable &table, int nlhs, mxArray *plhs[], int nrhs,
   // Nothing is allocated before every check has passed.
   Call *call = static_cast<Call *>(mxCalloc(1, sizeof(Call)));
   call->table = &table;
+  call->evaluate = evaluate;
   for (std::size_t f = 0; f < table.functions.size(); ++f) std::memcpy(call->functions[f].name, names[f], name_capacity);
 
   // Preparation.
@@ -168,7 +169,7 @@ void run_command(const CommandTable &table, int nlhs, mxArray *plhs[], int nrhs,
     return step.status;
   });
   switch (end) {
-    case kiv::End::reached: break;
+    case kiv::End::reached: case kiv::End::stopped: break;  // no hook: never stopped
     case kiv::End::failed: msg::raise(msg::failed(table.name));
     case kiv::End::t0_unchanged: msg::raise(msg::no_progress(table.name, msg::t0_unchanged));
     case kiv::End::t0_unchanged_at_hmax: msg::raise(msg::no_progress(table.name, msg::t0_unchanged_at_hmax));

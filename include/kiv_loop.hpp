@@ -19,6 +19,10 @@
  * The step function makes one engine call from run.t0 with the step run.h,
  * the floor it is given and the cap run.hmax, and returns its status; the
  * engine advances run.t0, its state and run.h.
+ *
+ * An optional fourth argument sees every step that moved t0, once the step
+ * is taken (on the last one with t0 exactly T), and returns false to end the
+ * run there (End::stopped): a dense output, events, a bound on the work.
  */
 #ifndef KIV_LOOP_HPP
 #define KIV_LOOP_HPP
@@ -58,6 +62,7 @@ enum class End {
    * that size away than any run could take: a tolerance the state cannot
    * resolve. */
   x_unchanged,
+  stopped, /* the caller's hook ended the run */
 };
 
 namespace loop {
@@ -81,8 +86,13 @@ inline bool barely_changed(std::size_t n, const double *before, const double *af
 }
 }  // namespace loop
 
-template <class Step>
-End integrate(Run &run, double t_end, Step &&step) {
+/* The hook of a run that has none. */
+struct EveryStep {
+  bool operator()(const Run &) const { return true; }
+};
+
+template <class Step, class Hook = EveryStep>
+End integrate(Run &run, double t_end, Step &&step, Hook &&hook = Hook{}) {
   // The direction is that of T - T0 (also when they are equal, or when the
   // difference is not a number); only the size of H counts.
   run.h = (t_end - run.t0 < 0) ? 0 - std::fabs(run.h) : std::fabs(run.h);
@@ -108,10 +118,11 @@ End integrate(Run &run, double t_end, Step &&step) {
     if (last) {
       run.t0 = t_end;
       run.h = saved;
-      return End::reached;
+      return hook(run) ? End::reached : End::stopped;
     }
     if (run.t0 == t0_before && !(std::fabs(run.h) > std::fabs(h_before)))
       return std::fabs(run.h) >= std::fabs(run.hmax) ? End::t0_unchanged_at_hmax : End::t0_unchanged;
+    if (run.t0 != t0_before && !hook(run)) return End::stopped;
     if (watch) {
       // The step accepted: H as it returned when the engine shortened the
       // one passed in, otherwise the one passed in.

@@ -28,7 +28,10 @@ struct Fake {
   std::vector<Reply> script;
   std::vector<Pass> passes = {};
 
-  End run(kiv::Run &run, double t_end) {
+  End run(kiv::Run &run, double t_end) { return run_with(run, t_end, EveryStep{}); }
+
+  template <class Hook>
+  End run_with(kiv::Run &run, double t_end, Hook &&hook) {
     std::size_t next = 0;
     return integrate(run, t_end, [&](const double &hmin) {
       passes.push_back({run.t0, run.h, hmin});
@@ -49,7 +52,7 @@ struct Fake {
           break;
       }
       return kiv_int{KIV_STATUS_FAILED};
-    });
+    }, hook);
   }
 };
 
@@ -142,6 +145,29 @@ TEST(Loop, AFloorLongerThanWhatRemainsIsCutToIt) {
   kiv::Run run{.t0 = 0, .h = 0.75, .hmin = -0.5, .hmax = 1};
   EXPECT_EQ(fake.run(run, 1), End::reached);
   EXPECT_EQ(fake.passes, (std::vector<Pass>{{0, 0.75, -0.5}, {0.75, 0.25, 0.25}}));
+}
+
+TEST(Loop, TheHookSeesEveryStepThatMovedT0AndTheLastOneAtTExactly) {
+  Fake fake{{{Reply::stay, 0.5}, accepted, {Reply::shorten_to, 0.25}, accepted}};
+  kiv::Run run{.t0 = 0, .h = 0.25, .hmin = 0, .hmax = 1};
+  std::vector<double> seen;
+  EXPECT_EQ(fake.run_with(run, 1, [&](const kiv::Run &r) {
+    seen.push_back(r.t0);
+    return true;
+  }), End::reached);
+  EXPECT_EQ(seen, (std::vector<double>{0.5, 0.75, 1})) << "not the pass that left t0 in place";
+  EXPECT_EQ(run.h, 0.25) << "the step to continue with, as without a hook";
+}
+
+TEST(Loop, AHookThatSaysStopEndsTheRunWhereItIs) {
+  for (int stop_at : {1, 2}) {
+    Fake fake{{accepted, accepted, accepted}};
+    kiv::Run run{.t0 = 0, .h = 0.5, .hmin = 0, .hmax = 1};
+    int steps = 0;
+    EXPECT_EQ(fake.run_with(run, 1, [&](const kiv::Run &) { return ++steps < stop_at; }), End::stopped);
+    EXPECT_EQ(fake.passes.size(), static_cast<std::size_t>(stop_at));
+    EXPECT_EQ(run.t0, 0.5 * stop_at) << "stopped on the last step too";
+  }
 }
 
 // A fake engine over x' = -x whose step cannot grow: each call takes the step

@@ -1,8 +1,0 @@
-function y = ivpSolveT2 (t)
-  % Internal to ivpSolve: the command calls this by name, and it calls the
-  % handle that the running ivpSolve keeps in the global below (help ivp).
-  global IVPSOLVE_T2
-  y = IVPSOLVE_T2 (t);
-end
-
-% SPDX-License-Identifier: BSD-3-Clause

@@ -1,0 +1,754 @@
+// SPDX-License-Identifier: BSD-3-Clause
+// ivpSolve's driver, a module private to ivpSolve (not for calling directly).
+//
+//   result = ivpDriver(request)       integrates the whole span in one call
+//   [x, f] = ivpDriver('evaluate', t, X, F, ok, request, times)   a run's solution
+//
+// request (a struct that ivpSolve makes): mode ('run' or 'check'), command,
+// functions (the command's user functions in its order: handles, names, a
+// constant matrix, or [] where the driver forms FJ or FT by differences),
+// labels (how messages name each), B, t0, tf, tout (output times; empty for
+// every step, refined), refine, tspan (for OutputFcn's 'init'), x0, scale,
+// eps, p, h, hmin (NaN: the default floor), hmax, max_steps, vectorized,
+// pattern (the rows of a sparse Jacobian, or []), events, events_label,
+// output, output_label, output_sel, nonnegative, progress, keep_mesh.
+//
+// The run is the command's own: its table (gateway/commands), its engine,
+// and the commands' loop (kiv_loop.hpp), one engine step a pass, with the
+// cap Hmax on every step including the first. After each step a hook
+// evaluates f at the new point (which the engine's next step asks for and
+// gets from the memo), writes the output times the step covers from the
+// cubic Hermite interpolant, locates events, calls the output function,
+// shows progress, and counts the steps against the bound.
+//
+// result: status ('reached', 'event', 'output', 'failed', 't0_unchanged',
+// 't0_unchanged_at_hmax', 'x_unchanged', 'max_steps', 'refused'), message and
+// identifier (refused: a user function's result, which ivpSolve raises),
+// t and x (the outputs, N by m), te, xe, ie, mesh_t, mesh_x, mesh_f (the
+// accepted steps, with keep_mesh), evaluations (of each user function),
+// fd_evaluations, event_evaluations, steps, t_reached, h_reached (the last
+// accepted step), warning (check mode).
+#include <algorithm>
+#include <chrono>
+#include <cmath>
+#include <cstdio>
+#include <cstring>
+#include <functional>
+#include <limits>
+
+#include "dense.h"
+#include "ivpExpo.h"
+#include "ivpExpoA.h"
+#include "ivpExpoU.h"
+#include "ivpRK.h"
+#include "ivpStiff.h"
+#include "ivpStiffA.h"
+#include "solve.h"
+
+namespace ivp::driver {
+
+namespace {
+
+struct Command {
+  const CommandTable *table;
+  Rhs rhs;
+};
+
+constexpr Command commands[] = {
+    {&commands::rk, Rhs::f},      {&commands::stiff, Rhs::f},           {&commands::stiff_a, Rhs::f},
+    {&commands::expo, Rhs::f},    {&commands::expo_a, Rhs::linear},     {&commands::expo_u, Rhs::matrix_plus_g},
+};
+
+// --- The request -----------------------------------------------------------
+
+const mxArray *field(const mxArray *request, const char *name) { return mxGetField(request, 0, name); }
+
+double number(const mxArray *request, const char *name) {
+  const mxArray *f = field(request, name);
+  return f && !mxIsEmpty(f) ? mxGetScalar(f) : std::nan("");
+}
+
+bool flag(const mxArray *request, const char *name) {
+  const mxArray *f = field(request, name);
+  return f && !mxIsEmpty(f) && mxGetScalar(f) != 0;
+}
+
+bool is_mode(const mxArray *request, const char *mode) {
+  char text[16] = "";
+  const mxArray *f = field(request, "mode");
+  if (f) mxGetString(f, text, sizeof text);
+  return std::strcmp(text, mode) == 0;
+}
+
+double *reals(const mxArray *array, std::size_t count) {
+  double *out = static_cast<double *>(mxCalloc(count > 0 ? count : 1, sizeof(double)));
+  if (array && count > 0) read_real(array, out, count);
+  return out;
+}
+
+// A user function of the request: a handle, a name, a matrix or nothing.
+void take_function(Function &fn, const mxArray *value, const mxArray *label) {
+  fn.given = Given::nothing;
+  fn.value = value;
+  fn.count = 0;
+  fn.name[0] = '\0';
+  fn.label[0] = '\0';
+  if (label) mxGetString(label, fn.label, sizeof fn.label);
+  if (value == nullptr || mxIsEmpty(value)) return;
+  if (mxIsClass(value, "function_handle")) {
+    fn.given = Given::handle;
+  } else if (mxIsChar(value)) {
+    fn.given = Given::name;
+    mxGetString(value, fn.name, sizeof fn.name);
+  } else {
+    fn.given = Given::matrix;
+  }
+}
+
+const Command *find_command(const mxArray *request) {
+  char name[16] = "";
+  mxGetString(field(request, "command"), name, sizeof name);
+  for (const Command &c : commands)
+    if (std::strcmp(c.table->name, name) == 0) return &c;
+  mexErrMsgTxt("unknown command");
+  return nullptr;
+}
+
+// The solve of a request, in host memory.
+Solve &make_solve(const mxArray *request) {
+  const Command &command = *find_command(request);
+  Solve &solve = *static_cast<Solve *>(mxCalloc(1, sizeof(Solve)));
+  solve.table = command.table;
+  solve.call.table = command.table;
+  solve.rhs = command.rhs;
+  const std::size_t n = mxGetNumberOfElements(field(request, "x0"));
+  solve.n = n;
+  solve.call.n = static_cast<kiv_int>(n);
+  const mxArray *functions = field(request, "functions");
+  const mxArray *labels = field(request, "labels");
+  for (std::size_t k = 0; k < command.table->functions.size(); ++k)
+    take_function(solve.functions[k], mxGetCell(functions, k), mxGetCell(labels, k));
+  double *const s = reals(field(request, "scale"), n);
+  solve.s = s;
+  solve.scaled = std::any_of(s, s + n, [](double v) { return v != 1; });
+  if (command.rhs == Rhs::matrix_plus_g) {
+    double *const b = reals(field(request, "B"), n * n);
+    for (std::size_t j = 0; j < n; ++j)
+      for (std::size_t i = 0; i < n; ++i) b[i + j * n] *= s[j] / s[i];
+    solve.b = b;
+  }
+  solve.vectorized = flag(request, "vectorized");
+  solve.fd_floor = number(request, "fd_floor");
+  solve.group_of = static_cast<std::size_t *>(mxCalloc(n, sizeof(std::size_t)));
+  const mxArray *pattern = field(request, "pattern");
+  if (pattern && !mxIsEmpty(pattern) && mxIsSparse(pattern)) {
+    const mwIndex *jc = mxGetJc(pattern), *ir = mxGetIr(pattern);
+    std::size_t *starts = static_cast<std::size_t *>(mxCalloc(n + 1, sizeof(std::size_t)));
+    std::size_t *rows = static_cast<std::size_t *>(mxCalloc(static_cast<std::size_t>(jc[n]) + 1, sizeof(std::size_t)));
+    for (std::size_t j = 0; j <= n; ++j) starts[j] = jc[j];
+    for (std::size_t k = 0; k < static_cast<std::size_t>(jc[n]); ++k) rows[k] = ir[k];
+    std::size_t *used = static_cast<std::size_t *>(mxCalloc(n, sizeof(std::size_t)));
+    solve.groups = dense::column_groups(n, starts, rows, solve.group_of, used);
+    mxFree(used);
+    solve.starts = starts;
+    solve.rows = rows;
+  } else {
+    solve.groups = n;
+    for (std::size_t j = 0; j < n; ++j) solve.group_of[j] = j;
+  }
+  prepare(solve);
+
+  // The engine's arguments, shared by the run and the runs to output times.
+  Step &step = *static_cast<Step *>(mxCalloc(1, sizeof(Step)));
+  step.n = solve.call.n;
+  step.b = solve.b;
+  step.work = reals(nullptr, static_cast<std::size_t>(command.table->work_size(static_cast<std::int64_t>(n))));
+  step.eps = number(request, "eps");
+  step.p = number(request, "p");
+  const double hmax = std::fabs(number(request, "hmax"));
+  const double t0 = number(request, "t0");
+  solve.span = number(request, "tf") - t0;
+  solve.default_floor = std::isnan(number(request, "hmin"));
+  step.run.h = std::fmin(std::fabs(number(request, "h")), hmax);
+  step.run.hmin = solve.default_floor ? dense::default_floor(t0, solve.span) : number(request, "hmin");
+  step.run.hmax = hmax;
+  solve.engine = &step;
+  return solve;
+}
+
+// --- Growing arrays of results ---------------------------------------------
+
+// Records of `width` reals, appended one at a time.
+struct Rows {
+  std::size_t width, count, capacity;
+  double *data;
+
+  double *add() {
+    if (count == capacity) {
+      capacity = capacity ? 2 * capacity : 64;
+      data = static_cast<double *>(mxRealloc(data, capacity * width * sizeof(double)));
+    }
+    return data + width * count++;
+  }
+  const double *last() const { return count ? data + width * (count - 1) : nullptr; }
+  // A width-by-count matrix of the records (with a transposed view for width 1: a row).
+  mxArray *matrix() const {
+    mxArray *m = mxCreateDoubleMatrix(width, count, mxREAL);
+    if (count) std::memcpy(mxGetPr(m), data, width * count * sizeof(double));
+    return m;
+  }
+};
+
+Rows rows_of(std::size_t width) { return Rows{width, 0, 0, nullptr}; }
+
+// --- What happens after each step ------------------------------------------
+
+enum class Stop { none, event, output, max_steps };
+
+struct Hook {
+  Solve &solve;
+  const mxArray *request;
+  std::size_t n{};
+  double t0{}, tf{}, direction{};
+
+  // The left end of the step being processed (the last accepted point), the
+  // right end, unscaled: x and f = x'. The state at ta in the scaled
+  // variables is the solve's current point until the step is done.
+  double ta{}, tb{};
+  double *xa{}, *fa{}, *xb{}, *fb{}, *y_f{}, *y_b{}, *y_at{};
+
+  // Whether the cubic Hermite polynomial of the step is accurate inside it:
+  // always for ivpRK, whose steps resolve the solution and whose f is not
+  // stiff; for the others, checked against the engine at the step's middle
+  // the first time the step needs a value inside it (a stiff step's f at its
+  // ends is off by the stiffness times the state's error, and an
+  // exponential step may span what no cubic follows). Where it fails, each
+  // value inside the step comes from the engine, run from the step's start.
+  bool hermite_trusted{}, checked{}, hermite_ok{};
+
+  // Outputs: every step refined, or the output times.
+  const double *tout{};
+  std::size_t tout_count{}, tout_next{};
+  int refine{};
+  Rows out_t{}, out_x{};
+
+  // The accepted steps, for a solution structure, with whether the cubic
+  // serves inside each.
+  bool keep_mesh{};
+  Rows mesh_t{}, mesh_x{}, mesh_f{}, mesh_ok{};
+
+  // Events.
+  Function events{};
+  std::size_t event_count{};  // values the events function returns
+  double *values_a{}, *values_b{}, *terminal{}, *directions{}, *located{}, *probe{}, *scratch_x{};
+  Rows te{}, xe{}, ie{};
+  std::int64_t event_evaluations{};
+
+  // The output function, the components it is given.
+  Function output{};
+  std::size_t *selected{};
+  std::size_t selected_count{};
+  std::size_t emitted_from{};  // outputs not yet handed to the output function
+
+  // Projection onto x >= 0.
+  std::size_t *nonnegative{};
+  std::size_t nonnegative_count{};
+
+  // Work bound and progress.
+  std::int64_t steps{}, max_steps{};
+  double h_reached{};
+  bool progress{}, shown{};
+  std::chrono::steady_clock::time_point started{};
+  double last_shown{};
+  Stop stop{};
+
+  void emit(double t, const double *x) {
+    *out_t.add() = t;
+    std::memcpy(out_x.add(), x, n * sizeof(double));
+  }
+
+  dense::Segment segment() const { return dense::Segment{ta, tb, xa, fa, xb, fb, n}; }
+
+  // The Hermite polynomial against the engine at the step's middle, in the
+  // engine's own measure.
+  void check() {
+    checked = true;
+    hermite_ok = true;
+    if (hermite_trusted) return;
+    const double tm = ta + 0.5 * (tb - ta);
+    if (!advance(solve, ta, solve.y_now, tm, y_at)) return;
+    dense::hermite(segment(), tm, scratch_x);
+    double error = 0, size = 0;
+    for (std::size_t i = 0; i < n; ++i) {
+      error = std::fmax(error, std::fabs(scratch_x[i] / solve.s[i] - y_at[i]));
+      size = std::fmax(size, std::fabs(y_at[i]));
+    }
+    hermite_ok = error <= solve.engine->eps * std::fmax(solve.engine->p, size);
+  }
+
+  // The solution at t inside the current step, unscaled.
+  void at(double t, double *x) {
+    if (!checked) check();
+    if (!hermite_ok && advance(solve, ta, solve.y_now, t, y_at)) {
+      for (std::size_t i = 0; i < n; ++i) x[i] = solve.s[i] * y_at[i];
+      return;
+    }
+    dense::hermite(segment(), t, x);
+  }
+
+  // events(t, x): values, and when asked isterminal and direction. The
+  // first call tells how many events there are.
+  void call_events(double t, const double *x, double *values, bool all, bool first = false) {
+    mxArray *args[2] = {mxCreateDoubleScalar(t), mxCreateDoubleMatrix(n, 1, mxREAL)};
+    std::memcpy(mxGetPr(args[1]), x, n * sizeof(double));
+    mxArray *results[3] = {nullptr, nullptr, nullptr};
+    call_host(events, 3, results, 2, args);
+    mxDestroyArray(args[0]);
+    mxDestroyArray(args[1]);
+    ++event_evaluations;
+    if (first) {
+      event_count = results[0] ? mxGetNumberOfElements(results[0]) : 0;
+      for (double **p : {&values_a, &values_b, &terminal, &directions, &located, &probe})
+        *p = static_cast<double *>(mxCalloc(event_count + 1, sizeof(double)));
+      values = values_a;
+    }
+    const char *names[3] = {"value", "isterminal", "direction"};
+    for (int k = 0; k < 3; ++k) {
+      const mxArray *r = results[k];
+      const bool vector = r && (mxIsNumeric(r) || mxIsLogical(r)) && mxGetNumberOfDimensions(r) == 2 &&
+                          (mxGetM(r) == 1 || mxGetN(r) == 1 || mxIsEmpty(r)) && !mxIsComplex(r);
+      if (!vector || mxGetNumberOfElements(r) != event_count) {
+        Refusal refusal{"ivp:solve:result", {}};
+        std::snprintf(refusal.text.s, sizeof refusal.text.s,
+                      "ivpSolve: %s must return [value, isterminal, direction], three real vectors of %zu values "
+                      "(as many as at the start); at t = %g its %s has %zu.",
+                      events.label, event_count, t, names[k], r ? static_cast<std::size_t>(mxGetNumberOfElements(r)) : 0);
+        throw refusal;
+      }
+    }
+    read_real(results[0], values, event_count);
+    if (all) {
+      read_real(results[1], terminal, event_count);
+      read_real(results[2], directions, event_count);
+    }
+    for (mxArray *r : results)
+      if (r) mxDestroyArray(r);
+  }
+
+  // The output function with the outputs emitted since its last call.
+  bool call_output() {
+    const std::size_t count = out_t.count - emitted_from;
+    if (output.given == Given::nothing || count == 0) return false;
+    mxArray *args[3];
+    args[0] = mxCreateDoubleMatrix(1, count, mxREAL);
+    std::memcpy(mxGetPr(args[0]), out_t.data + emitted_from, count * sizeof(double));
+    args[1] = mxCreateDoubleMatrix(selected_count, count, mxREAL);
+    double *y = mxGetPr(args[1]);
+    for (std::size_t c = 0; c < count; ++c)
+      for (std::size_t k = 0; k < selected_count; ++k)
+        y[k + c * selected_count] = out_x.data[(emitted_from + c) * n + selected[k]];
+    args[2] = mxCreateString("");
+    mxArray *result = nullptr;
+    call_host(output, 1, &result, 3, args);
+    for (mxArray *a : args) mxDestroyArray(a);
+    emitted_from = out_t.count;
+    bool stop = false;
+    if (result && (mxIsNumeric(result) || mxIsLogical(result)) && !mxIsEmpty(result)) {
+      double first;
+      read_real(result, &first, 1);
+      stop = first != 0;
+    }
+    if (result) mxDestroyArray(result);
+    return stop;
+  }
+
+  void show_progress(bool final_call) {
+    if (!progress) return;
+    const double elapsed = std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
+    if (final_call) {
+      if (shown) mexPrintf("\n");
+      return;
+    }
+    if (elapsed < 2 || elapsed - last_shown < 0.25) return;
+    last_shown = elapsed;
+    shown = true;
+    mexPrintf("\rivpSolve: t = %-12.6g (%3.0f%% of [%g, %g]), %lld steps, the last %.3g long, %.0f s ", tb,
+              100 * (tb - t0) / (tf - t0), t0, tf, static_cast<long long>(steps), h_reached, elapsed);
+    mexEvalString("drawnow;");
+  }
+
+  // The events of the step (ta, tb]: each crossing located on the
+  // interpolant; returns the time of the first terminal one, or tb.
+  double find_events() {
+    if (event_count == 0) return tb;
+    call_events(tb, xb, values_b, true);
+    double stop_at = tb;
+    bool terminal_found = false;
+    // Located one by one, then recorded in time order up to the first terminal one.
+    for (std::size_t i = 0; i < event_count; ++i) {
+      located[i] = std::nan("");
+      if (!dense::crosses(values_a[i], values_b[i], directions[i])) continue;
+      const double width = 4 * std::numeric_limits<double>::epsilon() * std::fmax(std::fabs(ta), std::fabs(tb));
+      located[i] = dense::locate(ta, values_a[i], tb, values_b[i],
+                                 [&](double t) {
+                                   at(t, scratch_x);
+                                   call_events(t, scratch_x, probe, false);
+                                   return probe[i];
+                                 },
+                                 width);
+      if (terminal[i] != 0 && (!terminal_found || direction * (located[i] - stop_at) < 0)) {
+        stop_at = located[i];
+        terminal_found = true;
+      }
+    }
+    // Record in time order those at or before the stop.
+    for (;;) {
+      std::size_t first = event_count;
+      for (std::size_t i = 0; i < event_count; ++i) {
+        if (std::isnan(located[i]) || direction * (located[i] - stop_at) > 0) continue;
+        if (first == event_count || direction * (located[i] - located[first]) < 0) first = i;
+      }
+      if (first == event_count) break;
+      *te.add() = located[first];
+      at(located[first], xe.add());
+      *ie.add() = static_cast<double>(first + 1);
+      located[first] = std::nan("");
+    }
+    if (terminal_found) stop = Stop::event;
+    return stop_at;
+  }
+
+  // The outputs that the step covers up to `until`.
+  void write_outputs(double until) {
+    double *x = scratch_x;
+    // One value inside the step costs the engine no more than the check.
+    std::size_t inside = refine - 1;
+    if (tout_count > 0)
+      for (inside = 0; tout_next + inside < tout_count && direction * (tout[tout_next + inside] - until) < 0;)
+        ++inside;
+    if (!checked && !hermite_trusted && inside <= 1) {
+      checked = true;
+      hermite_ok = false;
+    }
+    if (tout_count > 0) {
+      while (tout_next < tout_count && direction * (tout[tout_next] - until) <= 0) {
+        at(tout[tout_next], x);
+        emit(tout[tout_next], x);
+        ++tout_next;
+      }
+    } else {
+      for (int j = 1; j < refine; ++j) {
+        const double t = ta + (tb - ta) * j / refine;
+        if (direction * (t - until) >= 0) break;
+        at(t, x);
+        emit(t, x);
+      }
+      if (until == tb) emit(tb, xb);
+    }
+    if (until != tb && (out_t.count == 0 || *out_t.last() != until)) {
+      at(until, x);
+      emit(until, x);
+    }
+  }
+
+  bool operator()(const kiv::Run &run) {
+    tb = run.t0;
+    if (tb == ta) return true;
+    ++steps;
+    h_reached = tb - ta;
+    checked = false;
+    double *const y = y_b;
+    std::memcpy(y, run.x, n * sizeof(double));
+    double *const y_engine = const_cast<double *>(run.x);
+    for (std::size_t k = 0; k < nonnegative_count; ++k) {
+      const std::size_t i = nonnegative[k];
+      if (y[i] < 0) y[i] = y_engine[i] = 0;
+    }
+    rhs(solve, tb, y, y_f);
+    for (std::size_t i = 0; i < n; ++i) {
+      xb[i] = solve.s[i] * y[i];
+      fb[i] = solve.s[i] * y_f[i];
+    }
+    if (keep_mesh) check();
+    const double until = find_events();
+    write_outputs(until);
+    if (keep_mesh) {
+      *mesh_ok.add() = hermite_ok ? 1 : 0;
+      *mesh_t.add() = until;
+      if (until == tb) {
+        std::memcpy(mesh_x.add(), xb, n * sizeof(double));
+        std::memcpy(mesh_f.add(), fb, n * sizeof(double));
+      } else {
+        at(until, mesh_x.add());
+        dense::hermite_derivative(segment(), until, mesh_f.add());
+      }
+    }
+    if (call_output() && stop == Stop::none) stop = Stop::output;
+    show_progress(false);
+    if (stop == Stop::none && steps >= max_steps) stop = Stop::max_steps;
+    move_to(solve, tb, y);
+    std::swap(xa, xb);
+    std::swap(fa, fb);
+    std::swap(values_a, values_b);
+    ta = until;
+    return stop == Stop::none;
+  }
+};
+
+// 1-based indices of the request, 0-based.
+std::size_t *indices(const mxArray *array, std::size_t &count) {
+  count = array ? mxGetNumberOfElements(array) : 0;
+  std::size_t *out = static_cast<std::size_t *>(mxCalloc(count + 1, sizeof(std::size_t)));
+  double *values = reals(array, count);
+  for (std::size_t k = 0; k < count; ++k) out[k] = static_cast<std::size_t>(values[k]) - 1;
+  mxFree(values);
+  return out;
+}
+
+const char *status_text(kiv::End end, Stop stop) {
+  switch (end) {
+    case kiv::End::reached: return stop == Stop::event ? "event" : "reached";
+    case kiv::End::failed: return "failed";
+    case kiv::End::t0_unchanged: return "t0_unchanged";
+    case kiv::End::t0_unchanged_at_hmax: return "t0_unchanged_at_hmax";
+    case kiv::End::x_unchanged: return "x_unchanged";
+    case kiv::End::stopped: break;
+  }
+  switch (stop) {
+    case Stop::event: return "event";
+    case Stop::output: return "output";
+    case Stop::max_steps: return "max_steps";
+    case Stop::none: break;
+  }
+  return "reached";
+}
+
+mxArray *scalar(double v) { return mxCreateDoubleScalar(v); }
+
+mxArray *counts(const Solve &solve) {
+  const std::size_t k = solve.table->functions.size();
+  mxArray *m = mxCreateDoubleMatrix(1, k, mxREAL);
+  for (std::size_t i = 0; i < k; ++i) mxGetPr(m)[i] = static_cast<double>(solve.functions[i].count);
+  return m;
+}
+
+constexpr const char *result_fields[] = {
+    "status", "message", "identifier", "t", "x", "te", "xe", "ie", "mesh_t", "mesh_x", "mesh_f", "mesh_ok", "evaluations",
+    "fd_evaluations", "event_evaluations", "steps", "t_reached", "h_reached", "warning"};
+constexpr int result_field_count = sizeof result_fields / sizeof result_fields[0];
+
+mxArray *new_result() {
+  return mxCreateStructMatrix(1, 1, result_field_count, const_cast<const char **>(result_fields));
+}
+
+void run(const mxArray *request, mxArray *&result) {
+  Solve &solve = make_solve(request);
+  const std::size_t n = solve.n;
+  result = new_result();
+
+  Hook hook{solve, request, n};
+  hook.t0 = number(request, "t0");
+  hook.tf = number(request, "tf");
+  hook.direction = hook.tf < hook.t0 ? -1 : 1;
+  hook.ta = hook.t0;
+  for (double **p : {&hook.xa, &hook.fa, &hook.xb, &hook.fb, &hook.y_f, &hook.y_b, &hook.y_at, &hook.scratch_x})
+    *p = static_cast<double *>(mxCalloc(n, sizeof(double)));
+  const mxArray *tout = field(request, "tout");
+  hook.tout_count = tout ? mxGetNumberOfElements(tout) : 0;
+  hook.tout = reals(tout, hook.tout_count);
+  hook.tout_next = 1;
+  hook.refine = std::max(1, static_cast<int>(number(request, "refine")));
+  hook.out_t = rows_of(1);
+  hook.out_x = rows_of(n);
+  hook.keep_mesh = flag(request, "keep_mesh");
+  hook.mesh_t = rows_of(1);
+  hook.mesh_x = rows_of(n);
+  hook.mesh_f = rows_of(n);
+  hook.mesh_ok = rows_of(1);
+  hook.hermite_trusted = solve.table == &commands::rk;
+  hook.te = rows_of(1);
+  hook.xe = rows_of(n);
+  hook.ie = rows_of(1);
+  take_function(hook.events, field(request, "events"), field(request, "events_label"));
+  take_function(hook.output, field(request, "output"), field(request, "output_label"));
+  hook.selected = indices(field(request, "output_sel"), hook.selected_count);
+  if (hook.selected_count == 0) {
+    hook.selected = static_cast<std::size_t *>(mxCalloc(n, sizeof(std::size_t)));
+    for (std::size_t i = 0; i < n; ++i) hook.selected[i] = i;
+    hook.selected_count = n;
+  }
+  hook.nonnegative = indices(field(request, "nonnegative"), hook.nonnegative_count);
+  const double max_steps = number(request, "max_steps");
+  hook.max_steps = max_steps >= 1 && max_steps < 0x1p62 ? static_cast<std::int64_t>(max_steps)
+                                                       : std::numeric_limits<std::int64_t>::max();
+  hook.progress = flag(request, "progress");
+  hook.started = std::chrono::steady_clock::now();
+  hook.stop = Stop::none;
+
+  // The start: f there (its size checked against x0's), the events' values.
+  double *const x0 = reals(field(request, "x0"), n);
+  double *const y = static_cast<double *>(mxCalloc(n, sizeof(double)));
+  for (std::size_t i = 0; i < n; ++i) y[i] = x0[i] / solve.s[i];
+  rhs(solve, hook.t0, y, hook.y_f);
+  move_to(solve, hook.t0, y);
+  for (std::size_t i = 0; i < n; ++i) {
+    hook.xa[i] = x0[i];
+    hook.fa[i] = solve.s[i] * hook.y_f[i];
+    if (!std::isfinite(hook.fa[i])) {
+      Refusal refusal{"ivp:solve:result", {}};
+      std::snprintf(refusal.text.s, sizeof refusal.text.s,
+                    "ivpSolve: the derivative is not finite at the start, so that no step can start: at t0 = %g "
+                    "and x0, component %zu of f is %g (%s%s%s).",
+                    hook.t0, i + 1, hook.fa[i], solve.functions[0].label, solve.rhs == Rhs::linear ? " and " : "",
+                    solve.rhs == Rhs::linear ? solve.functions[1].label : "");
+      throw refusal;
+    }
+  }
+  if (hook.events.given != Given::nothing) hook.call_events(hook.t0, x0, nullptr, true, true);
+  hook.emit(hook.t0, x0);
+  hook.emitted_from = 1;
+  if (hook.keep_mesh) {
+    *hook.mesh_t.add() = hook.t0;
+    std::memcpy(hook.mesh_x.add(), hook.xa, n * sizeof(double));
+    std::memcpy(hook.mesh_f.add(), hook.fa, n * sizeof(double));
+  }
+
+  // The run: the command's engine under the commands' loop, Hmax capping
+  // every step, the floor following t when Hmin is left to its default.
+  Step &step = *solve.engine;
+  step.x = y;
+  step.run.t0 = hook.t0;
+  step.run.x = y;
+  step.run.before = static_cast<double *>(mxCalloc(n, sizeof(double)));
+  step.run.n = n;
+  const kiv::End end = kiv::integrate(
+      step.run, hook.tf, [&](const double &floor) { return engine_step(solve, step, floor); }, hook);
+  hook.show_progress(true);
+
+  // A run that fails ends its outputs with the last point it reached.
+  const bool failed = (end != kiv::End::reached && end != kiv::End::stopped) || hook.stop == Stop::max_steps;
+  if (failed && *hook.out_t.last() != hook.ta) hook.emit(hook.ta, hook.xa);
+
+  mxSetField(result, 0, "status", mxCreateString(status_text(end, hook.stop)));
+  mxSetField(result, 0, "t", hook.out_t.matrix());
+  mxSetField(result, 0, "x", hook.out_x.matrix());
+  mxSetField(result, 0, "te", hook.te.matrix());
+  mxSetField(result, 0, "xe", hook.xe.matrix());
+  mxSetField(result, 0, "ie", hook.ie.matrix());
+  if (hook.keep_mesh) {
+    mxSetField(result, 0, "mesh_t", hook.mesh_t.matrix());
+    mxSetField(result, 0, "mesh_x", hook.mesh_x.matrix());
+    mxSetField(result, 0, "mesh_f", hook.mesh_f.matrix());
+    mxSetField(result, 0, "mesh_ok", hook.mesh_ok.matrix());
+  }
+  mxSetField(result, 0, "evaluations", counts(solve));
+  mxSetField(result, 0, "fd_evaluations", scalar(static_cast<double>(solve.fd_count)));
+  mxSetField(result, 0, "event_evaluations", scalar(static_cast<double>(hook.event_evaluations)));
+  mxSetField(result, 0, "steps", scalar(static_cast<double>(hook.steps)));
+  mxSetField(result, 0, "t_reached", scalar(hook.ta));
+  mxSetField(result, 0, "h_reached", scalar(hook.h_reached));
+}
+
+void check(const mxArray *request, mxArray *&result) {
+  Solve &solve = make_solve(request);
+  const std::size_t n = solve.n;
+  result = new_result();
+  double *const y = reals(field(request, "x0"), n);
+  for (std::size_t i = 0; i < n; ++i) y[i] /= solve.s[i];
+  std::memcpy(solve.y_now, y, n * sizeof(double));
+  const double t0 = number(request, "t0");
+  solve.t_now = t0;
+  msg::Text warning;
+  const std::int64_t used = check_jacobian(solve, t0, y, std::fmin(number(request, "p"), 1.0), warning);
+  mxSetField(result, 0, "warning", mxCreateString(warning.s));
+  mxSetField(result, 0, "fd_evaluations", scalar(static_cast<double>(used)));
+  mxSetField(result, 0, "status", mxCreateString("reached"));
+}
+
+// ivpDriver('evaluate', t, X, F, ok, request, times): a run's solution (its
+// steps' times t, states X and derivatives F, one column each, and whether
+// the cubic serves inside each step) at the given times, each inside
+// [t(1), t(end)], and its derivative: the cubic where it serves, else the
+// engine run again from the step's start with the run's request.
+void evaluate_mesh(int nlhs, mxArray *plhs[], const mxArray *prhs[]) {
+  const std::size_t m = mxGetNumberOfElements(prhs[1]);
+  const std::size_t n = mxGetM(prhs[2]);
+  const double *t = mxGetPr(prhs[1]), *x = mxGetPr(prhs[2]), *f = mxGetPr(prhs[3]);
+  const double *ok = mxIsEmpty(prhs[4]) ? nullptr : mxGetPr(prhs[4]);
+  const mxArray *request = prhs[5];
+  const std::size_t k = mxGetNumberOfElements(prhs[6]);
+  const double *times = mxGetPr(prhs[6]);
+  Solve *solve = nullptr;
+  double *from = nullptr, *to = nullptr;
+  plhs[0] = mxCreateDoubleMatrix(n, k, mxREAL);
+  if (nlhs > 1) plhs[1] = mxCreateDoubleMatrix(n, k, mxREAL);
+  const bool forward = t[m - 1] >= t[0];
+  for (std::size_t c = 0; c < k; ++c) {
+    // The step that holds the time: the first whose end is at or past it.
+    const double *end = forward ? std::lower_bound(t + 1, t + m, times[c])
+                                : std::lower_bound(t + 1, t + m, times[c], std::greater<double>());
+    std::size_t j = std::min<std::size_t>(end - t, m - 1);
+    if (m == 1) j = 0;
+    const std::size_t a = j > 0 ? j - 1 : 0;
+    const dense::Segment s{t[a], t[j], x + a * n, f + a * n, x + j * n, f + j * n, n};
+    if (a == j) {
+      std::memcpy(mxGetPr(plhs[0]) + c * n, x + j * n, n * sizeof(double));
+      if (nlhs > 1) std::memcpy(mxGetPr(plhs[1]) + c * n, f + j * n, n * sizeof(double));
+      continue;
+    }
+    double *const value = mxGetPr(plhs[0]) + c * n;
+    dense::hermite(s, times[c], value);
+    if (nlhs > 1) dense::hermite_derivative(s, times[c], mxGetPr(plhs[1]) + c * n);
+    if (ok == nullptr || ok[a] != 0 || !mxIsStruct(request) || times[c] == t[j]) continue;
+    if (solve == nullptr) {
+      solve = &make_solve(request);
+      from = static_cast<double *>(mxCalloc(n, sizeof(double)));
+      to = static_cast<double *>(mxCalloc(n, sizeof(double)));
+    }
+    for (std::size_t i = 0; i < n; ++i) from[i] = x[i + a * n] / solve->s[i];
+    if (solve->t_now != t[a] || std::memcmp(from, solve->y_now, n * sizeof(double)) != 0) {
+      // A new start: nothing is known there yet.
+      solve->t_now = t[a];
+      std::memcpy(solve->y_now, from, n * sizeof(double));
+      for (Memo &memo : solve->memo) memo.valid = false;
+    }
+    if (!advance(*solve, t[a], from, times[c], to)) continue;
+    for (std::size_t i = 0; i < n; ++i) value[i] = solve->s[i] * to[i];
+    if (nlhs > 1) {
+      double *const slope = mxGetPr(plhs[1]) + c * n;
+      rhs(*solve, times[c], to, slope);
+      for (std::size_t i = 0; i < n; ++i) slope[i] *= solve->s[i];
+    }
+  }
+}
+
+}  // namespace
+
+}  // namespace ivp::driver
+
+void mexFunction(int nlhs, mxArray *plhs[], int nrhs, const mxArray *prhs[]) {
+  using namespace ivp::driver;
+  if (nrhs == 7 && mxIsChar(prhs[0])) {
+    try {
+      evaluate_mesh(nlhs, plhs, prhs);
+    } catch (const Refusal &refusal) {
+      mexErrMsgIdAndTxt(refusal.identifier, "%s", refusal.text.s);
+    }
+    return;
+  }
+  if (nrhs != 1 || !mxIsStruct(prhs[0])) mexErrMsgTxt("ivpDriver is internal to ivpSolve");
+  mxArray *result = nullptr;
+  try {
+    if (is_mode(prhs[0], "check"))
+      check(prhs[0], result);
+    else
+      run(prhs[0], result);
+  } catch (const Refusal &refusal) {
+    // Only the driver's own: the host's errors and interrupts pass untouched.
+    if (result == nullptr) result = new_result();
+    mxSetField(result, 0, "status", mxCreateString("refused"));
+    mxSetField(result, 0, "message", mxCreateString(refusal.text.s));
+    mxSetField(result, 0, "identifier", mxCreateString(refusal.identifier));
+  }
+  plhs[0] = result;
+}

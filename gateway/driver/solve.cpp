@@ -1,0 +1,415 @@
+// SPDX-License-Identifier: BSD-3-Clause
+#include "solve.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdarg>
+#include <cstdio>
+#include <cstring>
+#include <limits>
+
+#include "bridge.h"
+#include "dense.h"
+
+namespace ivp::driver {
+
+namespace {
+
+Solve &solve_of(Call &call) { return reinterpret_cast<Solve &>(call); }
+
+bool takes_t(Form form) { return form != Form::state; }
+bool takes_x(Form form) { return form != Form::time; }
+
+[[gnu::format(printf, 3, 4)]] void format(char *out, std::size_t capacity, const char *pattern, ...) {
+  std::va_list args;
+  va_start(args, pattern);
+  std::vsnprintf(out, capacity, pattern, args);
+  va_end(args);
+}
+
+[[noreturn, gnu::format(printf, 2, 3)]] void refuse(const char *identifier, const char *pattern, ...) {
+  Refusal r{identifier, {}};
+  std::va_list args;
+  va_start(args, pattern);
+  std::vsnprintf(r.text.s, sizeof r.text.s, pattern, args);
+  va_end(args);
+  throw r;
+}
+
+// What a result is, for a message: "a 3-by-1 double array", "a cell array".
+void describe(const mxArray *result, char *out, std::size_t capacity) {
+  if (result == nullptr) {
+    format(out, capacity, "nothing");
+  } else if (mxGetNumberOfDimensions(result) != 2) {
+    format(out, capacity, "an array of %d dimensions", static_cast<int>(mxGetNumberOfDimensions(result)));
+  } else {
+    format(out, capacity, "a %zu-by-%zu %s array", static_cast<std::size_t>(mxGetM(result)),
+           static_cast<std::size_t>(mxGetN(result)), mxGetClassName(result));
+  }
+}
+
+// What user function `index` must return, for a message.
+void requirement(const Solve &solve, int index, std::size_t columns, char *out, std::size_t capacity) {
+  const UserFunctionSpec &spec = solve.table->functions[index];
+  if (spec.shape == Shape::matrix)
+    format(out, capacity, "a %zu-by-%zu matrix", solve.n, solve.n);
+  else if (columns > 1)
+    format(out, capacity, "a %zu-by-%zu matrix, one column for each of the %zu states it is given (Vectorized)",
+           solve.n, columns, columns);
+  else
+    format(out, capacity, "a column of %zu values, one for each component of x0", solve.n);
+}
+
+bool same_state(const double *a, const double *b, std::size_t n) { return std::memcmp(a, b, n * sizeof(double)) == 0; }
+
+// The values of F at (t, y) from the memo of the current point, or evaluated.
+void f_at(Solve &solve, const double *t, const double *y, double *f) {
+  const Form form = solve.table->functions[0].form;
+  const Memo &m = solve.memo[0];
+  if (m.valid && (!takes_t(form) || *t == m.t) && same_state(y, solve.y_now, solve.n)) {
+    std::memcpy(f, m.value, solve.n * sizeof(double));
+    return;
+  }
+  call_user(solve, 0, t, y, 1, f);
+  ++solve.fd_count;
+  --solve.functions[0].count;  // an evaluation for the differences, counted with them
+}
+
+// F at the columns of `points` (N by count), into `values`: one call when F
+// is vectorized, one a column otherwise.
+void f_columns(Solve &solve, const double *t, const double *points, std::size_t count, double *values) {
+  const std::size_t n = solve.n;
+  if (solve.vectorized) {
+    call_user(solve, 0, t, points, count, values);
+    --solve.functions[0].count;
+    ++solve.fd_count;
+    return;
+  }
+  for (std::size_t c = 0; c < count; ++c) {
+    call_user(solve, 0, t, points + c * n, 1, values + c * n);
+    --solve.functions[0].count;
+    ++solve.fd_count;
+  }
+}
+
+bool in_pattern(const Solve &solve, std::size_t i, std::size_t j) {
+  if (solve.starts == nullptr) return true;
+  return std::binary_search(solve.rows + solve.starts[j], solve.rows + solve.starts[j + 1], i);
+}
+
+// The Jacobian of F at (t, y) by forward differences, a column group at a
+// time, checked against one backward difference of all columns at once: where
+// a row disagrees (a jump of f between x and x + increment), the backward
+// differences are formed as well and each column takes the one of the two
+// that is smaller, the side that did not cross the jump.
+void fd_jacobian(Solve &solve, const double *t, const double *y, double *jac) {
+  const std::size_t n = solve.n, groups = solve.groups;
+  double *const f0 = solve.column;
+  double *const delta = solve.scratch;             // n
+  double *const points = delta + n;                 // n * (groups + 1)
+  double *const values = points + n * (groups + 1);  // n * (groups + 1)
+  f_at(solve, t, y, f0);
+  for (std::size_t j = 0; j < n; ++j) delta[j] = dense::increment(y[j], solve.fd_floor);
+
+  // The forward points, one a group, and the backward point of all columns.
+  auto form_points = [&](double sign) {
+    for (std::size_t g = 0; g <= groups; ++g) std::memcpy(points + g * n, y, n * sizeof(double));
+    for (std::size_t j = 0; j < n; ++j) {
+      points[solve.group_of[j] * n + j] = y[j] + sign * delta[j];
+      points[groups * n + j] = y[j] - sign * delta[j];
+    }
+  };
+  form_points(1);
+  f_columns(solve, t, points, groups + 1, values);
+  std::fill(jac, jac + n * n, 0.0);
+  for (std::size_t j = 0; j < n; ++j) {
+    const double *fj = values + solve.group_of[j] * n;
+    for (std::size_t i = 0; i < n; ++i)
+      if (in_pattern(solve, i, j)) jac[i + j * n] = (fj[i] - f0[i]) / delta[j];
+  }
+
+  const double *back = values + groups * n;
+  bool jumps = false;
+  for (std::size_t i = 0; i < n && !jumps; ++i) {
+    double linear = 0, magnitude = 0;
+    for (std::size_t j = 0; j < n; ++j) {
+      linear += jac[i + j * n] * delta[j];
+      magnitude += std::fabs(jac[i + j * n] * delta[j]);
+    }
+    jumps = dense::row_jumps(f0[i], back[i], linear, magnitude);
+  }
+  if (!jumps) return;
+
+  form_points(-1);
+  f_columns(solve, t, points, groups, values);
+  for (std::size_t j = 0; j < n; ++j) {
+    const double *fj = values + solve.group_of[j] * n;
+    double forward = 0, backward = 0;
+    for (std::size_t i = 0; i < n; ++i) {
+      if (!in_pattern(solve, i, j)) continue;
+      forward = std::fmax(forward, std::fabs(jac[i + j * n]));
+      backward = std::fmax(backward, std::fabs((f0[i] - fj[i]) / delta[j]));
+    }
+    if (backward < forward)
+      for (std::size_t i = 0; i < n; ++i)
+        if (in_pattern(solve, i, j)) jac[i + j * n] = (f0[i] - fj[i]) / delta[j];
+  }
+}
+
+// df/dt at (t, y) by one forward difference, f(t, y) from the memo: the
+// increment sqrt(u max(1e-5, |t|)) of Hairer and Wanner's RODAS.
+void fd_time_derivative(Solve &solve, double t, const double *y, double *ft) {
+  const std::size_t n = solve.n;
+  double *const f0 = solve.column;
+  double *const f1 = solve.scratch;
+  f_at(solve, &t, y, f0);
+  const double later = t + std::sqrt(std::numeric_limits<double>::epsilon() * std::fmax(1e-5, std::fabs(t)));
+  const double step = later - t;
+  call_user(solve, 0, &later, y, 1, f1);
+  --solve.functions[0].count;
+  ++solve.fd_count;
+  for (std::size_t i = 0; i < n; ++i) ft[i] = (f1[i] - f0[i]) / step;
+}
+
+}  // namespace
+
+void prepare(Solve &solve) {
+  const std::size_t n = solve.n;
+  solve.call.evaluate = engine_request;
+  for (std::size_t k = 0; k < solve.table->functions.size(); ++k) {
+    const std::size_t size = solve.table->functions[k].shape == Shape::matrix ? n * n : n;
+    solve.memo[k] = {false, 0, static_cast<double *>(mxCalloc(size, sizeof(double))),
+                     static_cast<double *>(mxCalloc(size, sizeof(double)))};
+  }
+  solve.y_now = static_cast<double *>(mxCalloc(n, sizeof(double)));
+  solve.column = static_cast<double *>(mxCalloc(n, sizeof(double)));
+  solve.scratch = static_cast<double *>(mxCalloc(n * (2 * n + 3), sizeof(double)));
+}
+
+void call_host(const Function &fn, int nargout, mxArray **outputs, int nargs, mxArray **args) {
+  if (fn.given == Given::name) {
+    mexCallMATLAB(nargout, outputs, nargs, args, fn.name);
+    return;
+  }
+  mxArray *with_handle[8];
+  with_handle[0] = const_cast<mxArray *>(fn.value);
+  for (int k = 0; k < nargs; ++k) with_handle[k + 1] = args[k];
+  mexCallMATLAB(nargout, outputs, nargs + 1, with_handle, "feval");
+}
+
+void check_result(const mxArray *result, const Function &fn, std::size_t rows, std::size_t columns, const char *what,
+                  double t) {
+  if (result != nullptr) data_first(result);
+  const bool fits = result != nullptr && (mxIsNumeric(result) || mxIsLogical(result)) &&
+                    mxGetNumberOfDimensions(result) == 2 && mxGetM(result) == rows && mxGetN(result) == columns;
+  if (!fits) {
+    char got[96];
+    describe(result, got, sizeof got);
+    refuse("ivp:solve:result", "ivpSolve: %s must return %s; at t = %g it returned %s.", fn.label, what, t, got);
+  }
+  if (mxIsComplex(result))
+    refuse("ivp:solve:result", "ivpSolve: %s must return real values; at t = %g it returned complex ones.", fn.label,
+           t);
+}
+
+void call_user(Solve &solve, int index, const double *t, const double *y, std::size_t columns, double *out) {
+  Function &fn = solve.functions[index];
+  const UserFunctionSpec &spec = solve.table->functions[index];
+  const std::size_t n = solve.n;
+  // Fresh arguments every time: an array once handed to the host may share
+  // its data with what the user function keeps.
+  mxArray *args[2];
+  int count = 0;
+  if (takes_t(spec.form)) args[count++] = mxCreateDoubleScalar(*t);
+  if (takes_x(spec.form)) {
+    mxArray *x = mxCreateDoubleMatrix(n, columns, mxREAL);
+    double *data = mxGetPr(x);
+    for (std::size_t c = 0; c < columns; ++c)
+      for (std::size_t i = 0; i < n; ++i) data[i + c * n] = solve.s[i] * y[i + c * n];
+    args[count++] = x;
+  }
+  mxArray *result = nullptr;
+  call_host(fn, 1, &result, count, args);
+  while (count > 0) mxDestroyArray(args[--count]);
+  ++fn.count;
+
+  const std::size_t result_columns = spec.shape == Shape::matrix ? n : columns;
+  char what[160];
+  requirement(solve, index, columns, what, sizeof what);
+  check_result(result, fn, n, result_columns, what, t ? *t : solve.t_now);
+  read_real(result, out, n * result_columns);
+  mxDestroyArray(result);
+  if (!solve.scaled) return;
+  if (spec.shape == Shape::matrix) {
+    for (std::size_t j = 0; j < n; ++j)
+      for (std::size_t i = 0; i < n; ++i) out[i + j * n] *= solve.s[j] / solve.s[i];
+  } else {
+    for (std::size_t c = 0; c < columns; ++c)
+      for (std::size_t i = 0; i < n; ++i) out[i + c * n] /= solve.s[i];
+  }
+}
+
+void engine_request(Call &call, int index, const double *t, const double *y, double *out) {
+  Solve &solve = solve_of(call);
+  const UserFunctionSpec &spec = solve.table->functions[index];
+  const std::size_t size = spec.shape == Shape::matrix ? solve.n * solve.n : solve.n;
+  Memo &m = solve.memo[index];
+  const bool here = (!takes_t(spec.form) || *t == solve.t_now) && (!takes_x(spec.form) || same_state(y, solve.y_now, solve.n));
+  if (here && m.valid) {
+    std::memcpy(out, m.value, size * sizeof(double));
+    return;
+  }
+  const Function &fn = solve.functions[index];
+  switch (fn.given) {
+    case Given::nothing:
+      if (spec.shape == Shape::matrix)
+        fd_jacobian(solve, t, y, out);
+      else
+        fd_time_derivative(solve, *t, y, out);
+      break;
+    case Given::matrix:
+      read_real(fn.value, out, size);
+      if (solve.scaled)
+        for (std::size_t j = 0; j < solve.n; ++j)
+          for (std::size_t i = 0; i < solve.n; ++i) out[i + j * solve.n] *= solve.s[j] / solve.s[i];
+      break;
+    case Given::handle:
+    case Given::name:
+      call_user(solve, index, t, y, 1, out);
+      break;
+  }
+  if (here) {
+    std::memcpy(m.value, out, size * sizeof(double));
+    m.t = solve.t_now;
+    m.valid = true;
+  }
+}
+
+void rhs(Solve &solve, double t, const double *y, double *f) {
+  const std::size_t n = solve.n;
+  switch (solve.rhs) {
+    case Rhs::f:
+      call_user(solve, 0, &t, y, 1, solve.memo[0].pending);
+      std::memcpy(f, solve.memo[0].pending, n * sizeof(double));
+      return;
+    case Rhs::matrix_plus_g:
+      call_user(solve, 0, &t, y, 1, solve.memo[0].pending);
+      std::memcpy(f, solve.memo[0].pending, n * sizeof(double));
+      for (std::size_t j = 0; j < n; ++j)
+        for (std::size_t i = 0; i < n; ++i) f[i] += solve.b[i + j * n] * y[j];
+      return;
+    case Rhs::linear: {
+      const double *a = solve.memo[0].pending;
+      call_user(solve, 0, &t, y, 1, solve.memo[0].pending);
+      call_user(solve, 1, &t, y, 1, solve.memo[1].pending);
+      std::memcpy(f, solve.memo[1].pending, n * sizeof(double));
+      for (std::size_t j = 0; j < n; ++j)
+        for (std::size_t i = 0; i < n; ++i) f[i] += a[i + j * n] * y[j];
+      return;
+    }
+  }
+}
+
+void move_to(Solve &solve, double t, const double *y) {
+  solve.t_now = t;
+  std::memcpy(solve.y_now, y, solve.n * sizeof(double));
+  const int pieces = solve.rhs == Rhs::linear ? 2 : 1;
+  for (std::size_t k = 0; k < solve.table->functions.size(); ++k) {
+    Memo &m = solve.memo[k];
+    m.valid = static_cast<int>(k) < pieces;
+    if (m.valid) {
+      std::swap(m.value, m.pending);
+      m.t = t;
+    }
+  }
+}
+
+kiv_int engine_step(Solve &solve, Step &step, const double &floor) {
+  const double hmax = solve.engine->run.hmax;
+  if (std::fabs(step.run.h) > hmax) step.run.h = std::copysign(hmax, step.run.h);
+  solve.table->step(solve.call, step, floor);
+  if (solve.default_floor) step.run.hmin = dense::default_floor(step.run.t0, solve.span);
+  return step.status;
+}
+
+bool advance(Solve &solve, double t_from, const double *y_from, double t_to, double *y_to) {
+  Step step = *solve.engine;
+  std::memcpy(y_to, y_from, solve.n * sizeof(double));
+  step.x = y_to;
+  step.run.t0 = t_from;
+  step.run.h = t_to - t_from;
+  step.run.hmin = solve.default_floor ? dense::default_floor(t_from, solve.span) : solve.engine->run.hmin;
+  step.run.x = nullptr;
+  step.run.before = nullptr;
+  const kiv::End end =
+      kiv::integrate(step.run, t_to, [&](const double &floor) { return engine_step(solve, step, floor); });
+  return end == kiv::End::reached;
+}
+
+std::int64_t check_jacobian(Solve &solve, double t, const double *y, double sigma, msg::Text &warning) {
+  // Central differences of F against the user's Jacobian, in the scaled
+  // variables, entry by entry in units of F: a wrong entry shows against the
+  // largest entry of its row.
+  const std::size_t n = solve.n;
+  warning.s[0] = '\0';
+  double *const jac = static_cast<double *>(mxCalloc(n * n, sizeof(double)));
+  double *const diff = static_cast<double *>(mxCalloc(n * n, sizeof(double)));
+  double *const sizes = static_cast<double *>(mxCalloc(n * n, sizeof(double)));
+  double *const steps = static_cast<double *>(mxCalloc(n, sizeof(double)));
+  double *const point = static_cast<double *>(mxCalloc(n, sizeof(double)));
+  double *const up = static_cast<double *>(mxCalloc(n, sizeof(double)));
+  double *const down = static_cast<double *>(mxCalloc(n, sizeof(double)));
+  engine_request(solve.call, 1, &t, y, jac);
+  const double cube_root_u = std::cbrt(std::numeric_limits<double>::epsilon());
+  for (std::size_t j = 0; j < n; ++j) {
+    const double d = cube_root_u * std::fmax(std::fabs(y[j]), sigma);
+    std::memcpy(point, y, n * sizeof(double));
+    point[j] = y[j] + d;
+    const double above = point[j];
+    call_user(solve, 0, &t, point, 1, up);
+    point[j] = y[j] - d;
+    const double below = point[j];
+    call_user(solve, 0, &t, point, 1, down);
+    steps[j] = (above - below) / 2;
+    for (std::size_t i = 0; i < n; ++i) {
+      diff[i + j * n] = (up[i] - down[i]) / (2 * steps[j]);
+      sizes[i + j * n] = std::fmax(std::fabs(up[i]), std::fabs(down[i]));
+    }
+  }
+  double *const row_size = point;
+  for (std::size_t i = 0; i < n; ++i) {
+    row_size[i] = 0;
+    for (std::size_t j = 0; j < n; ++j)
+      row_size[i] = std::fmax(row_size[i], std::fmax(std::fabs(jac[i + j * n]), std::fabs(diff[i + j * n])) * steps[j]);
+  }
+  double worst = 1;
+  std::size_t worst_i = 0, worst_j = 0;
+  bool wrong = false;
+  for (std::size_t j = 0; j < n; ++j) {
+    for (std::size_t i = 0; i < n; ++i) {
+      const double tolerance = 1e-6 * row_size[i] + 1e3 * std::numeric_limits<double>::epsilon() * sizes[i + j * n];
+      const double off = std::fabs(jac[i + j * n] - diff[i + j * n]) * steps[j];
+      const double ratio = off / std::fmax(tolerance, std::numeric_limits<double>::min());
+      if (ratio > worst) {
+        worst = ratio;
+        worst_i = i;
+        worst_j = j;
+        wrong = true;
+      }
+    }
+  }
+  if (wrong) {
+    // The entry as the user's Jacobian gives it, in the unscaled variables.
+    const double unscale = solve.s[worst_i] / solve.s[worst_j];
+    const std::size_t at = worst_i + worst_j * n;
+    format(warning.s, sizeof warning.s,
+           "ivpSolve: the Jacobian %s disagrees with finite differences of F at t = %g: entry (%zu, %zu) is %.6g, "
+           "finite differences give %.6g (the largest disagreement). Check it, or leave FJ out to have it formed "
+           "by finite differences.",
+           solve.functions[1].label, t, worst_i + 1, worst_j + 1, jac[at] * unscale + 0.0, diff[at] * unscale + 0.0);
+  }
+  for (double *p : {jac, diff, sizes, steps, point, up, down}) mxFree(p);
+  return 2 * static_cast<std::int64_t>(n);
+}
+
+}  // namespace ivp::driver

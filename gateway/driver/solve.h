@@ -1,0 +1,133 @@
+// SPDX-License-Identifier: BSD-3-Clause
+// One run of ivpSolve's driver: the command's table and engine, the user
+// functions as ivpSolve was given them (handles, names, a constant matrix,
+// or nothing where the driver forms a Jacobian or df/dt by differences), the
+// scale of each component, and the values of the user functions at the
+// current point (the start of the engine's next step), which every try of
+// that step, and every run from there to an output time, asks for again.
+//
+// The engine integrates y = x ./ s. Every user function is called with x and
+// its result scaled to match: f ./ s, diag(1 ./ s) J diag(s), likewise A, b,
+// B and g. A result that is not what the function must return ends the run
+// with a message that names the function (Refusal).
+//
+// Memory, as in the frame: everything comes from the host (mxCalloc,
+// mxCreate*), so that an error or an interrupt inside a user function, which
+// unwinds through the engine, leaves nothing behind; no destructors.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+
+#include "command.h"
+#include "messages.h"
+
+namespace ivp::driver {
+
+// A message for ivpSolve to raise, with its identifier: the driver's own
+// faults (a user function's result of the wrong kind) end the run by
+// throwing this past the engine to the driver's entry, which returns it.
+struct Refusal {
+  const char *identifier;
+  msg::Text text;
+};
+
+// How the right-hand side f is made of the user functions.
+enum class Rhs {
+  f,              // F itself (ivpRK, ivpStiff, ivpStiffA, ivpExpo)
+  matrix_plus_g,  // B y + FU(t, y) (ivpExpoU)
+  linear,         // FA(t) y + FI(t) (ivpExpoA)
+};
+
+// A user function as given.
+enum class Given { nothing, handle, name, matrix };
+
+struct Function {
+  Given given;
+  const mxArray *value;  // the handle, or the constant matrix
+  char name[name_capacity];
+  char label[160];       // how messages name it: fun{2} (FJ, @(t, x) ...)
+  std::int64_t count;    // evaluations
+};
+
+// The value of a user function at the current point (t, y); `pending` holds
+// the value at the next point until the run moves there.
+struct Memo {
+  bool valid;
+  double t;
+  double *value, *pending;
+};
+
+struct Solve {
+  Call call;  // first: the callbacks find the solve from the pass-through integer
+  const CommandTable *table;
+  Rhs rhs;
+  std::size_t n;
+  Function functions[max_functions];
+  const double *s;   // the scale of each component
+  bool scaled;
+  const double *b;   // ivpExpoU: B in the scaled variables
+
+  // Finite differences of F for FJ and FT.
+  double fd_floor;   // the floor of the increments, in the scaled variables
+  bool vectorized;   // F takes a matrix of states, one column each
+  std::size_t groups;
+  std::size_t *group_of;                    // each column's group
+  const std::size_t *starts, *rows;         // the pattern's rows, column by column (null: full)
+  std::int64_t fd_count;
+
+  // The current point and the memos there.
+  double t_now;
+  double *y_now;
+  Memo memo[max_functions];
+
+  // The engine's arguments that every run shares (the work array, eps, P,
+  // Hmax and the floor), for runs to output times inside a step.
+  Step *engine;
+  double span;
+  bool default_floor;
+
+  // Scratch for the differences: N * (N + 2) reals, and N more.
+  double *scratch, *column;
+};
+
+// Sets up a solve's functions and scratch; the caller fills in the rest.
+void prepare(Solve &solve);
+
+// The engine's requests, through the command table's callbacks.
+void engine_request(Call &call, int index, const double *t, const double *y, double *out);
+
+// f(t, y) in the scaled variables, from the user functions, whose values
+// there are kept as pending: move_to(t, y) makes them the memos.
+void rhs(Solve &solve, double t, const double *y, double *f);
+
+// Makes (t, y) the current point, with the values rhs() found there.
+void move_to(Solve &solve, double t, const double *y);
+
+// Integrates from (t_from, y_from) to t_to with the command's engine, as the
+// run does (one engine step a pass, the cap, the floor), into y_to: the
+// state at an output time inside a step. False when the engine could not.
+bool advance(Solve &solve, double t_from, const double *y_from, double t_to, double *y_to);
+
+// One engine call of a run, with the cap Hmax on every step and the floor
+// following t when it is left to its default.
+kiv_int engine_step(Solve &solve, Step &step, const double &floor);
+
+// Calls user function `index` at (t, y) with y holding `columns` states (more
+// than one only for a vectorized F), scales its result and writes it to out.
+void call_user(Solve &solve, int index, const double *t, const double *y, std::size_t columns, double *out);
+
+// A user function given as a handle or a name, called through the host with
+// nargout outputs.
+void call_host(const Function &fn, int nargout, mxArray **outputs, int nargs, mxArray **args);
+
+// Checks a user function's result: numeric or logical, real, two dimensions,
+// `rows` by `columns`. `what` says what it must be, for the message.
+void check_result(const mxArray *result, const Function &fn, std::size_t rows, std::size_t columns,
+                  const char *what, double t);
+
+// The warning of ivpSolve's CheckJacobian (empty when the Jacobian agrees with
+// central differences of F at (t, y)), and the evaluations of F it took.
+std::int64_t check_jacobian(Solve &solve, double t, const double *y, double sigma, msg::Text &warning);
+
+}  // namespace ivp::driver
