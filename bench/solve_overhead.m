@@ -1,13 +1,18 @@
 function solve_overhead (repeats)
-  % What ivpSolve costs beside the bare loop over the same output times with
-  % the command, on the cheapest right-hand sides of the benchmarks: the
-  % Arenstorf orbit with ivpRK and Van der Pol (mu = 1000) with ivpStiff.
-  % ivpSolve is given the user functions three ways: by name (they go
-  % straight to the command), as anonymous functions with the body written
-  % out and the parameter captured (reached through a dispatcher), and as
-  % anonymous functions that call the named function (an extra call per
-  % evaluation on top of that). All runs take turns in one loop; the table
-  % gives median times and their ratios to the bare loop.
+  % What ivpSolve costs beside the bare command, on the cheapest right-hand
+  % sides of the benchmarks: the Arenstorf orbit with ivpRK and Van der Pol
+  % (mu = 1000) with ivpStiff. ivpSolve is given the user functions three
+  % ways: by name, as anonymous functions with the body written out and the
+  % parameter captured, and as anonymous functions that call the named
+  % function (one call more per evaluation). All runs take turns in one loop;
+  % the tables give median times and their ratios to the bare command.
+  %
+  % First the same steps: ivpSolve over [t0 tf] (every step an output,
+  % Refine = 1) against one call of the command over [t0 tf] with the same
+  % H, Hmin, Hmax, eps and P; the script checks that the states at tf agree
+  % bit for bit. Then 400 output times: ivpSolve (one run, the values
+  % between steps from its interpolant) against the README's loop of one
+  % command call per interval.
   if nargin < 1
     repeats = 9;
   end
@@ -24,40 +29,71 @@ function solve_overhead (repeats)
 
   problems = {
     'Arenstorf', 'ivpRK', {'arenstorf_rhs'}, {arenstorf_inline}, {@(t, x) arenstorf_rhs(t, x)}, ...
-      linspace(0, period, 401), [0.994; 0; 0; -2.00158510637908252240537862224], 1e-8
+      [0, period], [0.994; 0; 0; -2.00158510637908252240537862224], 1e-8
     'Van der Pol', 'ivpStiff', {'vdp_rhs', 'vdp_jacobian', 'vdp_time'}, {vdp_f, vdp_j, vdp_t}, ...
       {@(t, x) vdp_rhs(t, x), @(t, x) vdp_jacobian(t, x), @(t, x) vdp_time(t, x)}, ...
-      linspace(0, 2000, 401), [2; 0], 1e-6
+      [0, 2000], [2; 0], 1e-6
   };
-  fprintf ('\n| problem | command | intervals | bare loop (ms) | names (ms) | ratio | anonymous (ms) | ratio | anonymous calling the file (ms) | ratio |\n');
-  fprintf ('|---|---|---|---|---|---|---|---|---|---|\n');
-  for i = 1:size (problems, 1)
-    [name, command, names, inline, calling, tout, x0, tol] = problems{i, :};
-    h0 = abs (tout(2) - tout(1));
-    span = abs (tout(end) - tout(1));
-    options = {'Eps', tol, 'P', 1, 'H', h0, 'Hmin', 1e-12, 'Hmax', span};
-    runs = {
-      @() bare_loop (command, names, tout, x0, h0, span, tol)
-      @() ivpSolve (command, pack (command, names), tout, x0, options{:})
-      @() ivpSolve (command, pack (command, inline), tout, x0, options{:})
-      @() ivpSolve (command, pack (command, calling), tout, x0, options{:})
-    };
-    [~, X] = runs{2} ();
-    if ~isequal (X(end, :)', bare_loop (command, names, tout, x0, h0, span, tol))
-      error ('solve_overhead: ivpSolve and the bare loop differ on %s', name);
+  header = ['| problem | command | %s | bare (ms) | names (ms) | ratio | anonymous (ms) | ratio | ' ...
+            'anonymous calling the file (ms) | ratio | evaluations: bare / ivpSolve |\n'];
+  for grid = [false, true]
+    if grid
+      fprintf (['\n400 output times: ivpSolve against one command call per interval\n\n' header], 'output times');
+    else
+      fprintf (['\nThe same steps: ivpSolve over [t0 tf] against one command call\n\n' header], 'steps');
     end
-    times = zeros (repeats, numel (runs));
-    for r = 1:repeats
-      for k = circshift (1:numel (runs), [0, 1 - r])   % a different one first each time
-        start = tic;
-        runs{k} ();
-        times(r, k) = toc (start);
+    fprintf ('|---|---|---|---|---|---|---|---|---|---|---|\n');
+    for i = 1:size (problems, 1)
+      [name, command, names, inline, calling, span, x0, tol] = problems{i, :};
+      if grid
+        tout = linspace (span(1), span(2), 401);
+        h0 = tout(2) - tout(1);
+        bare = @() bare_loop (command, names, tout, x0, h0, span(2) - span(1), tol);
+      else
+        tout = span;
+        h0 = (span(2) - span(1)) / 100;
+        bare = @() bare_loop (command, names, span, x0, h0, span(2) - span(1), tol);
       end
+      options = {'Eps', tol, 'P', 1, 'H', h0, 'Hmin', 1e-12, 'Hmax', span(2) - span(1), 'Refine', 1, ...
+                 'CheckJacobian', false};
+      runs = {
+        bare
+        @() solve(command, pack(command, names), tout, x0, options)
+        @() solve(command, pack(command, inline), tout, x0, options)
+        @() solve(command, pack(command, calling), tout, x0, options)
+      };
+      global BENCH_RHS BENCH_CALLS
+      BENCH_RHS = names{1};
+      BENCH_CALLS = 0;
+      x_bare = bare_loop (command, {'counted_rhs', names{2:end}}, tout, x0, h0, span(2) - span(1), tol);
+      [~, X, ~, ~, ~, stats] = ivpSolve (command, pack (command, names), tout, x0, options{:});
+      evaluations = sprintf ('%d / %d', BENCH_CALLS, stats.evaluations.F);
+      if ~grid && ~isequal (X(end, :)', x_bare)
+        error ('solve_overhead: ivpSolve and the command differ on %s', name);
+      end
+      times = zeros (repeats, numel (runs));
+      for r = 1:repeats
+        for k = circshift (1:numel (runs), [0, 1 - r])   % a different one first each time
+          start = tic;
+          runs{k} ();
+          times(r, k) = toc (start);
+        end
+      end
+      m = median (times, 1);
+      if grid
+        count = numel (tout) - 1;
+      else
+        count = stats.steps;
+      end
+      fprintf ('| %s | %s | %d | %.1f | %.1f | %.3f | %.1f | %.3f | %.1f | %.3f | %s |\n', name, command, count, ...
+               1e3 * m(1), 1e3 * m(2), m(2) / m(1), 1e3 * m(3), m(3) / m(1), 1e3 * m(4), m(4) / m(1), evaluations);
     end
-    m = median (times, 1);
-    fprintf ('| %s | %s | %d | %.1f | %.1f | %.3f | %.1f | %.3f | %.1f | %.3f |\n', name, command, numel (tout) - 1, ...
-             1e3 * m(1), 1e3 * m(2), m(2) / m(1), 1e3 * m(3), m(3) / m(1), 1e3 * m(4), m(4) / m(1));
   end
+end
+
+function x = solve (command, fun, tout, x0, options)
+  [~, X] = ivpSolve (command, fun, tout, x0, options{:});
+  x = X(end, :);
 end
 
 function fun = pack (command, functions)
@@ -70,7 +106,7 @@ end
 
 function x = bare_loop (command, names, tout, x, h, hmax, tol)
   % The loop of the README: one call per interval, the step carried, the
-  % states kept.
+  % states kept (one call over [t0 tf] when tout has two times).
   xout = zeros (numel (x), numel (tout));
   xout(:, 1) = x;
   switch command

@@ -28,7 +28,7 @@ tic;
 [t, X] = ivpSolve ('ivpStiff', {f, J, @(t, x) [0; 0]}, tout, x0, 'Eps', eps_tol);
 seconds = toc;
 tic;
-[~, X_fd, stats] = ivpSolve ('ivpStiff', f, tout, x0, 'Eps', eps_tol);
+[~, X_fd, ~, ~, ~, stats] = ivpSolve ('ivpStiff', f, tout, x0, 'Eps', eps_tol);
 seconds_fd = toc;
 tic;
 xa = ivpStiffA ('vdp_autonomous', 'vdp_autonomous_jacobian', 0, T, x0, 1, 1e-12, T, eps_tol, 1);

@@ -77,7 +77,8 @@ function varargout = ivpSolve (command, fun, tspan, x0, varargin)
 %            (the smallest step that still moves t), but not below 4.9e-32
 %            times the span and never subnormal: a run that needs a smaller
 %            step fails quickly instead of crawling.
-%   Hmax     the largest step, the first one included (default the span).
+%   Hmax     the largest step, the first one included (default the span; a
+%            tenth of it with Events, as ode45's MaxStep).
 %   MaxSteps the most steps a run may take (default 1e6); a run that needs
 %            more fails and says how far it got and how long its last step
 %            was (steps of 1e-8 for hours: a chattering f such as -sign(x)).
@@ -87,7 +88,8 @@ function varargout = ivpSolve (command, fun, tspan, x0, varargin)
 %            for ode45: each value's zero crossing (rising only where
 %            direction > 0, falling only where < 0) is located on the
 %            interpolant; where isterminal, the run stops there. A value
-%            that is zero at t0 does not trigger.
+%            that is zero at t0 does not trigger (two crossings within one
+%            step are not seen: lower Hmax for events that close together).
 %   OutputFcn  a function stop = f(t, x, flag), as for ode45: called with
 %            (tspan, x0, 'init') first, then after each step with the new
 %            output times (a row) and states (a column each) and flag '',
@@ -203,7 +205,9 @@ function varargout = ivpSolve (command, fun, tspan, x0, varargin)
   end
   span = tout(end) - tout(1);
   if isempty (opts.Hmax)
-    opts.Hmax = abs (span);
+    % With events, ode45's MaxStep: a step over the whole span could hide a
+    % pair of crossings.
+    opts.Hmax = abs (span) / (1 + 9 * ~isempty (opts.Events));
   end
   if isempty (opts.H)
     opts.H = min (abs (span), opts.Hmax);
@@ -246,6 +250,9 @@ function varargout = ivpSolve (command, fun, tspan, x0, varargin)
     request.mode = 'run';
   end
 
+  if ~isempty (opts.Events)
+    check_events (opts.Events, tout(1), x0);
+  end
   if ~isempty (opts.OutputFcn)
     call_output (opts.OutputFcn, tspan, x0, opts.OutputSel, 'init');
   end
@@ -526,7 +533,7 @@ function value = check_option (name, value, at, n, spec)
       if ischar (value) && any (strcmpi (value, {'on', 'off'}))
         value = strcmpi (value, 'on');
       end
-      ok = scalar && ~isnan (value);
+      ok = (isnumeric (value) || islogical (value)) && isscalar (value) && isreal (value) && ~isnan (value);
       what = 'true or false (or ''on'' or ''off'')';
       if ok
         value = value ~= 0;
@@ -588,12 +595,7 @@ function [functions, labels, B] = check_functions (spec, fun, n, opts)
       check_name (u, sprintf ('%s (%s, argument 2)', where, spec.labels{j}));
     elseif isa (u, 'function_handle')
       wanted = arity.(spec.forms{j});
-      try
-        declared = nargin (u);
-      catch
-        error ('ivp:solve:input', 'ivpSolve: %s (%s) is %s, which names no function that can be found.', ...
-               where, spec.labels{j}, func2str (u));
-      end
+      declared = declared_inputs (u, sprintf ('%s (%s)', where, spec.labels{j}));
       if declared >= 0 && declared ~= wanted
         error ('ivp:solve:input', 'ivpSolve: %s (%s) takes %d inputs, but %s calls %s with %s.', ...
                where, spec.labels{j}, declared, spec.name, spec.labels{j}, form_text (spec.forms{j}));
@@ -619,7 +621,22 @@ function [functions, labels, B] = check_functions (spec, fun, n, opts)
       u = full (double (u));
     end
     functions{2} = u;
-    labels{2} = sprintf ('the option Jacobian (FJ, %s)', text_of (opts.Jacobian));
+    labels{2} = sprintf ('given by the option Jacobian (FJ, %s)', text_of (opts.Jacobian));
+  end
+end
+
+function declared = declared_inputs (u, what)
+  % The inputs a handle declares (negative: any number); a handle to a
+  % function that cannot be found is refused.
+  try
+    declared = nargin (u);
+  catch
+    name = regexprep (func2str (u), '^@', '');
+    info = functions (u);
+    if ~strcmp (info.type, 'simple') || exist (name) < 2
+      error ('ivp:solve:input', 'ivpSolve: %s is %s, which names no function that can be found.', what, text_of (u));
+    end
+    declared = -1;    % a built-in function
   end
 end
 
@@ -682,6 +699,17 @@ function call_output (fcn, t, x, selected, flag)
     x = x(selected);
   end
   feval (fcn, t, x, flag);
+end
+
+function check_events (events, t0, x0)
+  % The events function must give three outputs; a function that cannot is
+  % named, with what it raised.
+  try
+    [value, isterminal, direction] = feval (events, t0, x0);  %#ok the outputs are checked by the driver
+  catch err
+    error ('ivp:solve:input', ['ivpSolve: %s must return [value, isterminal, direction] when called as ' ...
+                               'events(t, x); at t0 it raised: %s'], label_of ('Events', events), err.message);
+  end
 end
 
 function raise_refusal (r)
@@ -790,5 +818,41 @@ function print_stats (stats)
     fprintf ('  (that many evaluations for a smooth solution suggest a stiff problem: try ivpStiff)\n');
   end
 end
+
+%!test
+%! % As ode45: the steps over [t0 tf], refined 4 times for ivpRK, against exp(-t).
+%! [t, x] = ivpSolve ('ivpRK', @(t, x) -x, [0 2], 1);
+%! assert (t([1 end]), [0; 2]);
+%! assert (x, exp (-t), 1e-7);
+%! assert (rem (numel (t) - 1, 4), 0);
+%!test
+%! % Output times, a solution structure and ivpEval give the same values.
+%! f = @(t, x) [x(2); -x(1)];
+%! [t, X] = ivpSolve ('ivpStiff', f, linspace (0, 3, 7), [0; 1]);
+%! sol = ivpSolve ('ivpStiff', f, [0 3], [0; 1]);
+%! assert (X, [sin(t), cos(t)], 1e-6);
+%! assert (ivpEval (sol, t')', X, 1e-6);
+%!test
+%! % A terminal event: x = 0.5 of x' = -x at t = log 2, where the run ends.
+%! [t, x, te, xe, ie] = ivpSolve ('ivpExpo', @(t, x) -x, [0 5], 1, 'Events', @(t, x) deal (x - 0.5, 1, 0));
+%! assert (te, log (2), 1e-7);
+%! assert ([t(end), x(end), ie], [te, xe, 1]);
+%!test
+%! % ode45's names are the options they stand for.
+%! [~, a] = ivpSolve ('ivpRK', @(t, x) -x, [0 1], 1, odeset ('RelTol', 1e-6, 'MaxStep', 0.25));
+%! [~, b] = ivpSolve ('ivpRK', @(t, x) -x, [0 1], 1, 'Eps', 1e-6, 'Hmax', 0.25);
+%! assert (a, b);
+%!error <the command comes first> ivpSolve (@(t, x) -x, [0 1], 1)
+%!error <did you mean RelTol> ivpSolve ('ivpRK', @(t, x) -x, [0 1], 1, 'reltoll', 1e-3)
+
+%!demo
+%! % Van der Pol's oscillator with mu = 1000, stiff: ivpStiff forms the
+%! % Jacobian and df/dt by differences; the steps are plotted as they come.
+%! mu = 1000;
+%! f = @(t, x) [x(2); mu * (1 - x(1)^2) * x(2) - x(1)];
+%! [t, X] = ivpSolve ('ivpStiff', f, [0 3000], [2; 0]);
+%! plot (t, X(:, 1), '.-');
+%! xlabel ('t'); ylabel ('x_1');
+%! title (sprintf ('Van der Pol, mu = %d: %d steps', mu, numel (t) - 1));
 
 % SPDX-License-Identifier: BSD-3-Clause

@@ -80,8 +80,8 @@ bool is_mode(const mxArray *request, const char *mode) {
   return std::strcmp(text, mode) == 0;
 }
 
-double *reals(const mxArray *array, std::size_t count) {
-  double *out = static_cast<double *>(mxCalloc(count > 0 ? count : 1, sizeof(double)));
+double *reals(Blocks &blocks, const mxArray *array, std::size_t count) {
+  double *out = blocks.take<double>(count);
   if (array && count > 0) read_real(array, out, count);
   return out;
 }
@@ -115,9 +115,10 @@ const Command *find_command(const mxArray *request) {
 }
 
 // The solve of a request, in host memory.
-Solve &make_solve(const mxArray *request) {
+Solve &make_solve(const mxArray *request, Blocks &blocks) {
   const Command &command = *find_command(request);
-  Solve &solve = *static_cast<Solve *>(mxCalloc(1, sizeof(Solve)));
+  Solve &solve = *blocks.take<Solve>(1);
+  solve.blocks = &blocks;
   solve.table = command.table;
   solve.call.table = command.table;
   solve.rhs = command.rhs;
@@ -128,28 +129,27 @@ Solve &make_solve(const mxArray *request) {
   const mxArray *labels = field(request, "labels");
   for (std::size_t k = 0; k < command.table->functions.size(); ++k)
     take_function(solve.functions[k], mxGetCell(functions, k), mxGetCell(labels, k));
-  double *const s = reals(field(request, "scale"), n);
+  double *const s = reals(blocks, field(request, "scale"), n);
   solve.s = s;
   solve.scaled = std::any_of(s, s + n, [](double v) { return v != 1; });
   if (command.rhs == Rhs::matrix_plus_g) {
-    double *const b = reals(field(request, "B"), n * n);
+    double *const b = reals(blocks, field(request, "B"), n * n);
     for (std::size_t j = 0; j < n; ++j)
       for (std::size_t i = 0; i < n; ++i) b[i + j * n] *= s[j] / s[i];
     solve.b = b;
   }
   solve.vectorized = flag(request, "vectorized");
   solve.fd_floor = number(request, "fd_floor");
-  solve.group_of = static_cast<std::size_t *>(mxCalloc(n, sizeof(std::size_t)));
+  solve.group_of = blocks.take<std::size_t>(n);
   const mxArray *pattern = field(request, "pattern");
   if (pattern && !mxIsEmpty(pattern) && mxIsSparse(pattern)) {
     const mwIndex *jc = mxGetJc(pattern), *ir = mxGetIr(pattern);
-    std::size_t *starts = static_cast<std::size_t *>(mxCalloc(n + 1, sizeof(std::size_t)));
-    std::size_t *rows = static_cast<std::size_t *>(mxCalloc(static_cast<std::size_t>(jc[n]) + 1, sizeof(std::size_t)));
+    std::size_t *starts = blocks.take<std::size_t>(n + 1);
+    std::size_t *rows = blocks.take<std::size_t>(static_cast<std::size_t>(jc[n]));
     for (std::size_t j = 0; j <= n; ++j) starts[j] = jc[j];
     for (std::size_t k = 0; k < static_cast<std::size_t>(jc[n]); ++k) rows[k] = ir[k];
-    std::size_t *used = static_cast<std::size_t *>(mxCalloc(n, sizeof(std::size_t)));
+    std::size_t *used = blocks.take<std::size_t>(n);
     solve.groups = dense::column_groups(n, starts, rows, solve.group_of, used);
-    mxFree(used);
     solve.starts = starts;
     solve.rows = rows;
   } else {
@@ -159,10 +159,10 @@ Solve &make_solve(const mxArray *request) {
   prepare(solve);
 
   // The engine's arguments, shared by the run and the runs to output times.
-  Step &step = *static_cast<Step *>(mxCalloc(1, sizeof(Step)));
+  Step &step = *blocks.take<Step>(1);
   step.n = solve.call.n;
   step.b = solve.b;
-  step.work = reals(nullptr, static_cast<std::size_t>(command.table->work_size(static_cast<std::int64_t>(n))));
+  step.work = blocks.take<double>(static_cast<std::size_t>(command.table->work_size(static_cast<std::int64_t>(n))));
   step.eps = number(request, "eps");
   step.p = number(request, "p");
   const double hmax = std::fabs(number(request, "hmax"));
@@ -178,15 +178,17 @@ Solve &make_solve(const mxArray *request) {
 
 // --- Growing arrays of results ---------------------------------------------
 
-// Records of `width` reals, appended one at a time.
+// Records of `width` reals, appended one at a time, in a block of the call.
 struct Rows {
+  Blocks *blocks;
+  int slot;
   std::size_t width, count, capacity;
   double *data;
 
   double *add() {
     if (count == capacity) {
       capacity = capacity ? 2 * capacity : 64;
-      data = static_cast<double *>(mxRealloc(data, capacity * width * sizeof(double)));
+      data = blocks->grow<double>(slot, capacity * width);
     }
     return data + width * count++;
   }
@@ -199,7 +201,10 @@ struct Rows {
   }
 };
 
-Rows rows_of(std::size_t width) { return Rows{width, 0, 0, nullptr}; }
+Rows rows_of(Blocks &blocks, std::size_t width) {
+  Rows r{&blocks, blocks.count, width, 0, 64, blocks.take<double>(64 * width)};
+  return r;
+}
 
 // --- What happens after each step ------------------------------------------
 
@@ -240,7 +245,7 @@ struct Hook {
   // Events.
   Function events{};
   std::size_t event_count{};  // values the events function returns
-  double *values_a{}, *values_b{}, *terminal{}, *directions{}, *located{}, *probe{}, *scratch_x{};
+  double *values_a{}, *values_b{}, *values_mid{}, *terminal{}, *directions{}, *located{}, *probe{}, *scratch_x{};
   Rows te{}, xe{}, ie{};
   std::int64_t event_evaluations{};
 
@@ -308,8 +313,8 @@ struct Hook {
     ++event_evaluations;
     if (first) {
       event_count = results[0] ? mxGetNumberOfElements(results[0]) : 0;
-      for (double **p : {&values_a, &values_b, &terminal, &directions, &located, &probe})
-        *p = static_cast<double *>(mxCalloc(event_count + 1, sizeof(double)));
+      for (double **p : {&values_a, &values_b, &values_mid, &terminal, &directions, &located, &probe})
+        *p = solve.blocks->take<double>(event_count + 1);
       values = values_a;
     }
     const char *names[3] = {"value", "isterminal", "direction"};
@@ -384,12 +389,28 @@ struct Hook {
     call_events(tb, xb, values_b, true);
     double stop_at = tb;
     bool terminal_found = false;
-    // Located one by one, then recorded in time order up to the first terminal one.
+    // Located one by one, then recorded in time order up to the first
+    // terminal one. A value that is zero at the step's start (a run that
+    // starts on an event, or restarts where one stopped it) is looked at
+    // again in the step's middle, so that a crossing after it leaves zero
+    // within the step is still found.
+    const double tm = ta + 0.5 * (tb - ta);
+    bool middle_known = false;
     for (std::size_t i = 0; i < event_count; ++i) {
       located[i] = std::nan("");
-      if (!dense::crosses(values_a[i], values_b[i], directions[i])) continue;
-      const double width = 4 * std::numeric_limits<double>::epsilon() * std::fmax(std::fabs(ta), std::fabs(tb));
-      located[i] = dense::locate(ta, values_a[i], tb, values_b[i],
+      double from = ta, before = values_a[i];
+      if (before == 0) {
+        if (!middle_known) {
+          at(tm, scratch_x);
+          call_events(tm, scratch_x, values_mid, false);
+          middle_known = true;
+        }
+        from = tm;
+        before = values_mid[i];
+      }
+      if (!dense::crosses(before, values_b[i], directions[i])) continue;
+      const double width = 4 * std::numeric_limits<double>::epsilon() * std::fmax(std::fabs(from), std::fabs(tb));
+      located[i] = dense::locate(from, before, tb, values_b[i],
                                  [&](double t) {
                                    at(t, scratch_x);
                                    call_events(t, scratch_x, probe, false);
@@ -496,12 +517,11 @@ struct Hook {
 };
 
 // 1-based indices of the request, 0-based.
-std::size_t *indices(const mxArray *array, std::size_t &count) {
+std::size_t *indices(Blocks &blocks, const mxArray *array, std::size_t &count) {
   count = array ? mxGetNumberOfElements(array) : 0;
-  std::size_t *out = static_cast<std::size_t *>(mxCalloc(count + 1, sizeof(std::size_t)));
-  double *values = reals(array, count);
+  std::size_t *out = blocks.take<std::size_t>(count);
+  double *values = reals(blocks, array, count);
   for (std::size_t k = 0; k < count; ++k) out[k] = static_cast<std::size_t>(values[k]) - 1;
-  mxFree(values);
   return out;
 }
 
@@ -541,8 +561,8 @@ mxArray *new_result() {
   return mxCreateStructMatrix(1, 1, result_field_count, const_cast<const char **>(result_fields));
 }
 
-void run(const mxArray *request, mxArray *&result) {
-  Solve &solve = make_solve(request);
+void run(const mxArray *request, mxArray *&result, Blocks &blocks) {
+  Solve &solve = make_solve(request, blocks);
   const std::size_t n = solve.n;
   result = new_result();
 
@@ -552,32 +572,32 @@ void run(const mxArray *request, mxArray *&result) {
   hook.direction = hook.tf < hook.t0 ? -1 : 1;
   hook.ta = hook.t0;
   for (double **p : {&hook.xa, &hook.fa, &hook.xb, &hook.fb, &hook.y_f, &hook.y_b, &hook.y_at, &hook.scratch_x})
-    *p = static_cast<double *>(mxCalloc(n, sizeof(double)));
+    *p = blocks.take<double>(n);
   const mxArray *tout = field(request, "tout");
   hook.tout_count = tout ? mxGetNumberOfElements(tout) : 0;
-  hook.tout = reals(tout, hook.tout_count);
+  hook.tout = reals(blocks, tout, hook.tout_count);
   hook.tout_next = 1;
   hook.refine = std::max(1, static_cast<int>(number(request, "refine")));
-  hook.out_t = rows_of(1);
-  hook.out_x = rows_of(n);
+  hook.out_t = rows_of(blocks, 1);
+  hook.out_x = rows_of(blocks, n);
   hook.keep_mesh = flag(request, "keep_mesh");
-  hook.mesh_t = rows_of(1);
-  hook.mesh_x = rows_of(n);
-  hook.mesh_f = rows_of(n);
-  hook.mesh_ok = rows_of(1);
+  hook.mesh_t = rows_of(blocks, 1);
+  hook.mesh_x = rows_of(blocks, n);
+  hook.mesh_f = rows_of(blocks, n);
+  hook.mesh_ok = rows_of(blocks, 1);
   hook.hermite_trusted = solve.table == &commands::rk;
-  hook.te = rows_of(1);
-  hook.xe = rows_of(n);
-  hook.ie = rows_of(1);
+  hook.te = rows_of(blocks, 1);
+  hook.xe = rows_of(blocks, n);
+  hook.ie = rows_of(blocks, 1);
   take_function(hook.events, field(request, "events"), field(request, "events_label"));
   take_function(hook.output, field(request, "output"), field(request, "output_label"));
-  hook.selected = indices(field(request, "output_sel"), hook.selected_count);
+  hook.selected = indices(blocks, field(request, "output_sel"), hook.selected_count);
   if (hook.selected_count == 0) {
-    hook.selected = static_cast<std::size_t *>(mxCalloc(n, sizeof(std::size_t)));
+    hook.selected = blocks.take<std::size_t>(n);
     for (std::size_t i = 0; i < n; ++i) hook.selected[i] = i;
     hook.selected_count = n;
   }
-  hook.nonnegative = indices(field(request, "nonnegative"), hook.nonnegative_count);
+  hook.nonnegative = indices(blocks, field(request, "nonnegative"), hook.nonnegative_count);
   const double max_steps = number(request, "max_steps");
   hook.max_steps = max_steps >= 1 && max_steps < 0x1p62 ? static_cast<std::int64_t>(max_steps)
                                                        : std::numeric_limits<std::int64_t>::max();
@@ -586,8 +606,8 @@ void run(const mxArray *request, mxArray *&result) {
   hook.stop = Stop::none;
 
   // The start: f there (its size checked against x0's), the events' values.
-  double *const x0 = reals(field(request, "x0"), n);
-  double *const y = static_cast<double *>(mxCalloc(n, sizeof(double)));
+  double *const x0 = reals(blocks, field(request, "x0"), n);
+  double *const y = blocks.take<double>(n);
   for (std::size_t i = 0; i < n; ++i) y[i] = x0[i] / solve.s[i];
   rhs(solve, hook.t0, y, hook.y_f);
   move_to(solve, hook.t0, y);
@@ -619,7 +639,7 @@ void run(const mxArray *request, mxArray *&result) {
   step.x = y;
   step.run.t0 = hook.t0;
   step.run.x = y;
-  step.run.before = static_cast<double *>(mxCalloc(n, sizeof(double)));
+  step.run.before = blocks.take<double>(n);
   step.run.n = n;
   const kiv::End end = kiv::integrate(
       step.run, hook.tf, [&](const double &floor) { return engine_step(solve, step, floor); }, hook);
@@ -649,11 +669,11 @@ void run(const mxArray *request, mxArray *&result) {
   mxSetField(result, 0, "h_reached", scalar(hook.h_reached));
 }
 
-void check(const mxArray *request, mxArray *&result) {
-  Solve &solve = make_solve(request);
+void check(const mxArray *request, mxArray *&result, Blocks &blocks) {
+  Solve &solve = make_solve(request, blocks);
   const std::size_t n = solve.n;
   result = new_result();
-  double *const y = reals(field(request, "x0"), n);
+  double *const y = reals(blocks, field(request, "x0"), n);
   for (std::size_t i = 0; i < n; ++i) y[i] /= solve.s[i];
   std::memcpy(solve.y_now, y, n * sizeof(double));
   const double t0 = number(request, "t0");
@@ -670,7 +690,7 @@ void check(const mxArray *request, mxArray *&result) {
 // the cubic serves inside each step) at the given times, each inside
 // [t(1), t(end)], and its derivative: the cubic where it serves, else the
 // engine run again from the step's start with the run's request.
-void evaluate_mesh(int nlhs, mxArray *plhs[], const mxArray *prhs[]) {
+void evaluate_mesh(int nlhs, mxArray *plhs[], const mxArray *prhs[], Blocks &blocks) {
   const std::size_t m = mxGetNumberOfElements(prhs[1]);
   const std::size_t n = mxGetM(prhs[2]);
   const double *t = mxGetPr(prhs[1]), *x = mxGetPr(prhs[2]), *f = mxGetPr(prhs[3]);
@@ -701,9 +721,9 @@ void evaluate_mesh(int nlhs, mxArray *plhs[], const mxArray *prhs[]) {
     if (nlhs > 1) dense::hermite_derivative(s, times[c], mxGetPr(plhs[1]) + c * n);
     if (ok == nullptr || ok[a] != 0 || !mxIsStruct(request) || times[c] == t[j]) continue;
     if (solve == nullptr) {
-      solve = &make_solve(request);
-      from = static_cast<double *>(mxCalloc(n, sizeof(double)));
-      to = static_cast<double *>(mxCalloc(n, sizeof(double)));
+      solve = &make_solve(request, blocks);
+      from = blocks.take<double>(n);
+      to = blocks.take<double>(n);
     }
     for (std::size_t i = 0; i < n; ++i) from[i] = x[i + a * n] / solve->s[i];
     if (solve->t_now != t[a] || std::memcmp(from, solve->y_now, n * sizeof(double)) != 0) {
@@ -728,21 +748,24 @@ void evaluate_mesh(int nlhs, mxArray *plhs[], const mxArray *prhs[]) {
 
 void mexFunction(int nlhs, mxArray *plhs[], int nrhs, const mxArray *prhs[]) {
   using namespace ivp::driver;
+  Blocks blocks{};
   if (nrhs == 7 && mxIsChar(prhs[0])) {
     try {
-      evaluate_mesh(nlhs, plhs, prhs);
+      evaluate_mesh(nlhs, plhs, prhs, blocks);
     } catch (const Refusal &refusal) {
+      blocks.give_back();
       mexErrMsgIdAndTxt(refusal.identifier, "%s", refusal.text.s);
     }
+    blocks.give_back();
     return;
   }
   if (nrhs != 1 || !mxIsStruct(prhs[0])) mexErrMsgTxt("ivpDriver is internal to ivpSolve");
   mxArray *result = nullptr;
   try {
     if (is_mode(prhs[0], "check"))
-      check(prhs[0], result);
+      check(prhs[0], result, blocks);
     else
-      run(prhs[0], result);
+      run(prhs[0], result, blocks);
   } catch (const Refusal &refusal) {
     // Only the driver's own: the host's errors and interrupts pass untouched.
     if (result == nullptr) result = new_result();
@@ -750,5 +773,6 @@ void mexFunction(int nlhs, mxArray *plhs[], int nrhs, const mxArray *prhs[]) {
     mxSetField(result, 0, "message", mxCreateString(refusal.text.s));
     mxSetField(result, 0, "identifier", mxCreateString(refusal.identifier));
   }
+  blocks.give_back();
   plhs[0] = result;
 }

@@ -11,6 +11,12 @@
 #include "bridge.h"
 #include "dense.h"
 
+#if defined(HAVE_OCTAVE)
+#include <octave/quit.h>
+#else
+extern "C" bool utIsInterruptPending(void);
+#endif
+
 namespace ivp::driver {
 
 namespace {
@@ -57,7 +63,7 @@ void requirement(const Solve &solve, int index, std::size_t columns, char *out, 
     format(out, capacity, "a %zu-by-%zu matrix, one column for each of the %zu states it is given (Vectorized)",
            solve.n, columns, columns);
   else
-    format(out, capacity, "a column of %zu values, one for each component of x0", solve.n);
+    format(out, capacity, "a column of %zu value%s, one for each component of x0", solve.n, solve.n == 1 ? "" : "s");
 }
 
 bool same_state(const double *a, const double *b, std::size_t n) { return std::memcmp(a, b, n * sizeof(double)) == 0; }
@@ -178,12 +184,11 @@ void prepare(Solve &solve) {
   solve.call.evaluate = engine_request;
   for (std::size_t k = 0; k < solve.table->functions.size(); ++k) {
     const std::size_t size = solve.table->functions[k].shape == Shape::matrix ? n * n : n;
-    solve.memo[k] = {false, 0, static_cast<double *>(mxCalloc(size, sizeof(double))),
-                     static_cast<double *>(mxCalloc(size, sizeof(double)))};
+    solve.memo[k] = {false, 0, solve.blocks->take<double>(size), solve.blocks->take<double>(size)};
   }
-  solve.y_now = static_cast<double *>(mxCalloc(n, sizeof(double)));
-  solve.column = static_cast<double *>(mxCalloc(n, sizeof(double)));
-  solve.scratch = static_cast<double *>(mxCalloc(n * (2 * n + 3), sizeof(double)));
+  solve.y_now = solve.blocks->take<double>(n);
+  solve.column = solve.blocks->take<double>(n);
+  solve.scratch = solve.blocks->take<double>(n * (2 * n + 3));
 }
 
 void call_host(const Function &fn, int nargout, mxArray **outputs, int nargs, mxArray **args) {
@@ -197,20 +202,6 @@ void call_host(const Function &fn, int nargout, mxArray **outputs, int nargs, mx
   mexCallMATLAB(nargout, outputs, nargs + 1, with_handle, "feval");
 }
 
-void check_result(const mxArray *result, const Function &fn, std::size_t rows, std::size_t columns, const char *what,
-                  double t) {
-  if (result != nullptr) data_first(result);
-  const bool fits = result != nullptr && (mxIsNumeric(result) || mxIsLogical(result)) &&
-                    mxGetNumberOfDimensions(result) == 2 && mxGetM(result) == rows && mxGetN(result) == columns;
-  if (!fits) {
-    char got[96];
-    describe(result, got, sizeof got);
-    refuse("ivp:solve:result", "ivpSolve: %s must return %s; at t = %g it returned %s.", fn.label, what, t, got);
-  }
-  if (mxIsComplex(result))
-    refuse("ivp:solve:result", "ivpSolve: %s must return real values; at t = %g it returned complex ones.", fn.label,
-           t);
-}
 
 void call_user(Solve &solve, int index, const double *t, const double *y, std::size_t columns, double *out) {
   Function &fn = solve.functions[index];
@@ -234,9 +225,19 @@ void call_user(Solve &solve, int index, const double *t, const double *y, std::s
   ++fn.count;
 
   const std::size_t result_columns = spec.shape == Shape::matrix ? n : columns;
-  char what[160];
-  requirement(solve, index, columns, what, sizeof what);
-  check_result(result, fn, n, result_columns, what, t ? *t : solve.t_now);
+  if (result != nullptr) data_first(result);
+  const bool fits = result != nullptr && (mxIsNumeric(result) || mxIsLogical(result)) &&
+                    mxGetNumberOfDimensions(result) == 2 && mxGetM(result) == n && mxGetN(result) == result_columns;
+  const double at = t ? *t : solve.t_now;
+  if (!fits) {
+    char what[160], got[96];
+    requirement(solve, index, columns, what, sizeof what);
+    describe(result, got, sizeof got);
+    refuse("ivp:solve:result", "ivpSolve: %s must return %s; at t = %g it returned %s.", fn.label, what, at, got);
+  }
+  if (mxIsComplex(result))
+    refuse("ivp:solve:result", "ivpSolve: %s must return real values; at t = %g it returned complex ones.", fn.label,
+           at);
   read_real(result, out, n * result_columns);
   mxDestroyArray(result);
   if (!solve.scaled) return;
@@ -324,7 +325,19 @@ void move_to(Solve &solve, double t, const double *y) {
   }
 }
 
+// Ctrl-C: the host looks for it between the statements of M-code, which an
+// anonymous function has none of, so a run over anonymous functions looks
+// for it itself, once an engine step; it ends the run as any error does.
+void stop_if_interrupted() {
+#if defined(HAVE_OCTAVE)
+  octave_quit();
+#else
+  if (utIsInterruptPending()) mexErrMsgIdAndTxt("ivp:solve:interrupted", "ivpSolve: interrupted");
+#endif
+}
+
 kiv_int engine_step(Solve &solve, Step &step, const double &floor) {
+  stop_if_interrupted();
   const double hmax = solve.engine->run.hmax;
   if (std::fabs(step.run.h) > hmax) step.run.h = std::copysign(hmax, step.run.h);
   solve.table->step(solve.call, step, floor);

@@ -24,6 +24,33 @@
 
 namespace ivp::driver {
 
+// The host memory of one call of the driver, every block recorded, so that
+// a call that returns gives all of it back itself (the host takes back what
+// an error leaves, but in Octave a little of each block a call leaves to it
+// stays taken).
+struct Blocks {
+  static constexpr int capacity = 128;
+  void *block[capacity];
+  int count;
+
+  template <class T>
+  T *take(std::size_t count_of) {
+    if (count == capacity) mexErrMsgTxt("ivpSolve's driver: too many blocks");
+    void *p = mxCalloc(count_of > 0 ? count_of : 1, sizeof(T));
+    block[count++] = p;
+    return static_cast<T *>(p);
+  }
+  // Grows the block at `slot` (taken with take) to `count_of` values.
+  template <class T>
+  T *grow(int slot, std::size_t count_of) {
+    block[slot] = mxRealloc(block[slot], count_of * sizeof(T));
+    return static_cast<T *>(block[slot]);
+  }
+  void give_back() {
+    while (count > 0) mxFree(block[--count]);
+  }
+};
+
 // A message for ivpSolve to raise, with its identifier: the driver's own
 // faults (a user function's result of the wrong kind) end the run by
 // throwing this past the engine to the driver's entry, which returns it.
@@ -60,6 +87,7 @@ struct Memo {
 
 struct Solve {
   Call call;  // first: the callbacks find the solve from the pass-through integer
+  Blocks *blocks;
   const CommandTable *table;
   Rhs rhs;
   std::size_t n;
@@ -120,11 +148,6 @@ void call_user(Solve &solve, int index, const double *t, const double *y, std::s
 // A user function given as a handle or a name, called through the host with
 // nargout outputs.
 void call_host(const Function &fn, int nargout, mxArray **outputs, int nargs, mxArray **args);
-
-// Checks a user function's result: numeric or logical, real, two dimensions,
-// `rows` by `columns`. `what` says what it must be, for the message.
-void check_result(const mxArray *result, const Function &fn, std::size_t rows, std::size_t columns,
-                  const char *what, double t);
 
 // The warning of ivpSolve's CheckJacobian (empty when the Jacobian agrees with
 // central differences of F at (t, y)), and the evaluations of F it took.

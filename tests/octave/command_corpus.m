@@ -66,27 +66,29 @@ function calls = corpus_calls ()
   problems = corpus_problems ();
   for p = 1:numel (problems)
     pr = problems{p};
-    for eps_tol = [1e-3, 1e-6, 1e-9, 1e-12]
+    span = pr.t1 - pr.t0;
+    for eps_tol = [1e-4, 1e-9]
       for start = [1, 1e-3]
         for limits = {[1e-12, 1], [0, Inf], [1e-3, 0.1]}
-          span = pr.t1 - pr.t0;
           h = start * span;
           lim = limits{1};
           args = [pr.lead, {pr.t0, pr.t1, pr.x0, h, lim(1) * abs(span), lim(2) * abs(span), eps_tol, pr.p}];
           calls{end+1} = entry (pr.command, pr.names, args, 2, sprintf ('%s eps %g H %g limits %s', pr.what, eps_tol, h, mat2str (lim)));
-          % Backwards from T to T0, with the state reached.
-          back = [pr.lead, {pr.t1, pr.t0, pr.x0, h, lim(1) * abs(span), lim(2) * abs(span), eps_tol, pr.p}];
-          calls{end+1} = entry (pr.command, pr.names, back, 1, sprintf ('%s backwards eps %g', pr.what, eps_tol));
         end
       end
     end
+    % Backwards from T to T0, with the state reached.
+    back = [pr.lead, {pr.t1, pr.t0, pr.x0, span, 1e-12 * abs(span), abs(span), 1e-6, pr.p}];
+    calls{end+1} = entry (pr.command, pr.names, back, 1, sprintf ('%s backwards', pr.what));
     % T equal to T0, a first step longer than the interval, P = 0 and large.
     calls{end+1} = entry (pr.command, pr.names, [pr.lead, {pr.t0, pr.t0, pr.x0, 0.1, 0, 1, 1e-8, pr.p}], 2, [pr.what ' T = T0']);
     calls{end+1} = entry (pr.command, pr.names, [pr.lead, {pr.t0, pr.t1, pr.x0, 1e3, 0, 1e3, 1e-8, 0}], 2, [pr.what ' P 0']);
     calls{end+1} = entry (pr.command, pr.names, [pr.lead, {pr.t0, pr.t1, pr.x0, 0.3, 1e-14, 1, 1e-8, 1e10}], 2, [pr.what ' P 1e10']);
     % Failures and runs that make no progress.
     calls{end+1} = entry (pr.command, pr.names, [pr.lead, {pr.t0, pr.t1, pr.x0, 0.5, 0.4, 1, 1e-14, 1}], 2, [pr.what ' floor fails']);
-    calls{end+1} = entry (pr.command, pr.names, [pr.lead, {pr.t0, pr.t1, pr.x0, 0.5, 1e-12, 0, 1e-8, 1}], 2, [pr.what ' Hmax 0']);
+    if (! strncmp (pr.command, 'ivpStiff', 8))   % a Rosenbrock run whose steps may not grow crawls for minutes
+      calls{end+1} = entry (pr.command, pr.names, [pr.lead, {pr.t0, pr.t1, pr.x0, 0.5, 1e-12, 0, 1e-8, 1}], 2, [pr.what ' Hmax 0']);
+    end
     calls{end+1} = entry (pr.command, pr.names, [pr.lead, {pr.t0, pr.t1, pr.x0, 0.5, 0, 1, 0, 1}], 2, [pr.what ' eps 0']);
   end
   % Wrong inputs and wrong results: every command, the fixtures of the

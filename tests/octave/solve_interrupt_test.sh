@@ -1,10 +1,11 @@
 #!/usr/bin/env bash
 # SPDX-License-Identifier: BSD-3-Clause
 # solve_interrupt_test.sh MODULE_DIR
-# Ctrl-C (SIGINT) inside an anonymous function that ivpSolve runs leaves
-# nothing behind: an octave-cli reading its commands from a pipe abandons the
-# interrupted command and goes on with the next, which finds the dispatchers
-# empty and solves as if nothing had happened.
+# Ctrl-C (SIGINT) stops ivpSolve running an anonymous function (which holds
+# no statement at which Octave would look for it) and leaves nothing behind:
+# an octave-cli reading its commands from a pipe abandons the interrupted
+# command and goes on with the next, which finds no global variable and
+# solves as if nothing had happened.
 set -u
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
@@ -17,7 +18,7 @@ for _ in $(seq 100); do grep -q started "$work/log" && break; sleep 0.1; done
 sleep 1
 kill -INT "$pid"
 sleep 1
-echo "global IVPSOLVE_TX1 IVPSOLVE_COUNT; printf('left behind: %d\n', ! isempty (IVPSOLVE_TX1) || ! isempty (IVPSOLVE_COUNT));" >&3
+echo "printf('left behind: %d\n', numel (who ('global')));" >&3
 echo "[t, X] = ivpSolve('ivpRK', @(t, x) -x, [0 1], 1); printf('clean: %.6f\n', X(end));" >&3
 exec 3>&-
 for _ in $(seq 100); do kill -0 "$pid" 2>/dev/null || break; sleep 0.1; done

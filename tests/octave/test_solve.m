@@ -1,8 +1,10 @@
 function test_solve (built)
-  % ivpSolve, the front end: each command through it with anonymous
-  % functions on a grid of output times against known solutions, Jacobians
-  % and df/dt by finite differences, componentwise scales, nested calls,
-  % errors and failures, options, and the counts of stats.
+  % ivpSolve, the front end over the compiled driver: each command with
+  % anonymous functions against known solutions (at the steps and between
+  % them), ode45's outputs and solution structure, events, the output
+  % function, ode45's options, finite differences, failures that keep what
+  % was computed, the messages that name what is at fault, nested calls,
+  % errors inside user functions, and the counts of stats.
   failures = {};
   checks = 0;
   all_six = {'ivpRK', 'ivpStiff', 'ivpStiffA', 'ivpExpo', 'ivpExpoA', 'ivpExpoU'};
@@ -12,65 +14,125 @@ function test_solve (built)
   end
   tol = 1e-8;
 
-  % Accuracy on a grid: every command, parameters captured by anonymous
-  % functions, the error at every output time in tolerance units (the error
-  % builds up over the steps; 100 units leaves room for that, a wrong result
-  % is off by orders of magnitude more).
+  % Accuracy at output times inside the steps, every command, parameters
+  % captured by anonymous functions: the error in tolerance units (the error
+  % builds up over the steps; 100 units leaves room for that, a wrong value
+  % between steps is off by orders of magnitude more: a cubic over one of
+  % ivpExpo's steps here is 1e10 units off).
   for c = known_solutions ()
-    [t, X, stats] = ivpSolve (c.command, c.fun, c.tspan, c.x0, 'Eps', tol);
-    units = grid_error (X, c.exact, t) / tol;
+    [t, X, te, xe, ie, stats] = ivpSolve (c.command, c.fun, c.tspan, c.x0, 'Eps', tol);
     checks += 3;
     if (! isequal (t, c.tspan(:)) || ! isequal (size (X), [numel(c.tspan), numel(c.x0)]))
       failures{end+1} = sprintf ('%s: t or X has the wrong shape', c.name);
       continue;
     end
+    units = grid_error (X, c.exact, t) / tol;
     if (! (units < 100))
       failures{end+1} = sprintf ('%s: error on the grid %.3g tolerance units', c.name, units);
     end
-    if (stats.failed || stats.calls != numel (c.tspan) - 1)
-      failures{end+1} = sprintf ('%s: %d command calls for %d intervals', c.name, stats.calls, numel (c.tspan) - 1);
+    if (stats.failed || stats.steps < 1 || ! isempty (te) || ! isempty (xe) || ! isempty (ie))
+      failures{end+1} = sprintf ('%s: stats or events wrong: failed %d, %d steps', c.name, stats.failed, stats.steps);
+    end
+    % One output: the solution, exact at the steps, and as accurate between
+    % them as the run's outputs.
+    sol = ivpSolve (c.command, c.fun, c.tspan([1 end]), c.x0, 'Eps', tol);
+    inside = linspace (c.tspan(1), c.tspan(end), 37);
+    evaluated = ivpEval (sol, inside).';
+    if (! isequal (ivpEval (sol, sol.x), sol.y) || ! (grid_error (evaluated, c.exact, inside(:)) / tol < 100) ...
+        || ! strcmp (sol.solver, c.command))
+      failures{end+1} = sprintf ('%s: ivpEval off by %.3g tolerance units', c.name, ...
+                                 grid_error (evaluated, c.exact, inside(:)) / tol);
     end
   end
 
-  % Jacobians and df/dt left out: formed by finite differences, N + 1
-  % evaluations of F per Jacobian, one more for df/dt (sharing F at the
-  % point), the same accuracy.
+  % With tspan = [t0 tf] the outputs are the steps, refined by Refine (4
+  % for ivpRK, as ode45), and a grid of 10,000 times costs no evaluation
+  % more than [t0 tf]: the values come from the interpolant.
+  lorenz = @(t, x) [10 * (x(2) - x(1)); x(1) * (28 - x(3)) - x(2); x(1) * x(2) - 8 / 3 * x(3)];
+  [t, X, ~, ~, ~, steps_only] = ivpSolve ('ivpRK', lorenz, [0 10], [1; 1; 1]);
+  [t2, X2, ~, ~, ~, plain] = ivpSolve ('ivpRK', lorenz, [0 10], [1; 1; 1], 'Refine', 1);
+  [~, ~, ~, ~, ~, dense] = ivpSolve ('ivpRK', lorenz, linspace (0, 10, 10000), [1; 1; 1]);
+  checks += 3;
+  if (numel (t) != 4 * steps_only.steps + 1 || numel (t2) != plain.steps + 1 || ! isequal (X(1:4:end, :), X2))
+    failures{end+1} = sprintf ('[t0 tf]: %d rows for %d steps refined by 4', numel (t), steps_only.steps);
+  end
+  if (dense.evaluations.F != plain.evaluations.F)
+    failures{end+1} = sprintf ('10,000 output times: %d evaluations, [t0 tf] %d', dense.evaluations.F, plain.evaluations.F);
+  end
+  if (! all (diff (t) > 0) || t(end) != 10)
+    failures{end+1} = 'the steps are not increasing or do not end at tf';
+  end
+
+  % Finite differences: J and df/dt left out, N + 1 calls of F a Jacobian
+  % (N columns and the check against a jump), one a df/dt, f at the step's
+  % start from what is known; Vectorized makes a Jacobian one call; the same
+  % accuracy.
   cases = known_solutions ();
-  decay = cases(2);                  % the stiff decay of ivpStiff
+  decay = cases(2);
   [f, J, ft] = decay.fun{:};
   rotation = stiff_rotation ();
-  n_decay = numel (decay.x0);
   n_rot = numel (rotation.x0);
   omitted = {
-    'ivpStiff, J and FT left out', 'ivpStiff', {f}, decay, @(s) (n_decay + 2) * s.evaluations.FJ
-    'ivpStiff, J and FT []', 'ivpStiff', {f, [], []}, decay, @(s) (n_decay + 2) * s.evaluations.FJ
-    'ivpStiff, FT left out', 'ivpStiff', {f, J}, decay, @(s) 2 * s.evaluations.FT
-    'ivpStiff, J []', 'ivpStiff', {f, [], ft}, decay, @(s) (n_decay + 1) * s.evaluations.FJ
-    'ivpStiffA, J left out', 'ivpStiffA', {rotation.f_x}, rotation, @(s) (n_rot + 1) * s.evaluations.FJ
-    'ivpExpo, J left out', 'ivpExpo', rotation.f_tx, rotation, @(s) (n_rot + 1) * s.evaluations.FJ
+    'ivpStiff, J and FT left out', 'ivpStiff', {f}, decay, {}, @(s) s.steps * (1 + 1 + 1)
+    'ivpStiff, J and FT []', 'ivpStiff', {f, [], []}, decay, {}, @(s) s.steps * 3
+    'ivpStiff, FT left out', 'ivpStiff', {f, J}, decay, {}, @(s) s.steps
+    'ivpStiff, J []', 'ivpStiff', {f, [], ft}, decay, {}, @(s) s.steps * 2
+    'ivpStiffA, J left out', 'ivpStiffA', {rotation.f_x}, rotation, {}, @(s) s.steps * (n_rot + 1)
+    'ivpExpo, J left out', 'ivpExpo', rotation.f_tx, rotation, {}, @(s) s.steps * (n_rot + 1)
+    'ivpStiffA, Vectorized', 'ivpStiffA', {rotation.f_x}, rotation, {'Vectorized', 'on'}, @(s) s.steps
   };
   for i = 1:rows (omitted)
-    [what, command, fun, c, expected_fd] = omitted{i, :};
-    [t, X, stats] = ivpSolve (command, fun, c.tspan, c.x0, 'Eps', tol);
+    [what, command, fun, c, extra, expected_fd] = omitted{i, :};
+    [~, ~, ~, ~, ~, stats] = ivpSolve (command, fun, c.tspan([1 end]), c.x0, 'Eps', tol, extra{:});
+    [t, X] = ivpSolve (command, fun, c.tspan, c.x0, 'Eps', tol, extra{:});
     units = grid_error (X, c.exact, t) / tol;
-    checks += 3;
+    checks += 2;
     if (! (units < 100))
       failures{end+1} = sprintf ('%s: error on the grid %.3g tolerance units', what, units);
     end
-    if (stats.fd_evaluations != expected_fd (stats) || stats.fd_evaluations == 0)
-      failures{end+1} = sprintf ('%s: %d evaluations for finite differences, expected %d', what, ...
-                                 stats.fd_evaluations, expected_fd (stats));
+    if (stats.fd_evaluations != expected_fd (stats))
+      failures{end+1} = sprintf ('%s: %d calls for finite differences in %d steps, expected %d', what, ...
+                                 stats.fd_evaluations, stats.steps, expected_fd (stats));
     end
-    checked = 2 * numel (c.x0) * (numel (fun) > 1 && ! isempty (fun{2}));
-    if (stats.check_evaluations != checked)
-      failures{end+1} = sprintf ('%s: CheckJacobian made %d evaluations, not %d', what, stats.check_evaluations, checked);
-    end
+  end
+  % JPattern: a band of width 3 (N = 100) in 3 calls a Jacobian, and the check.
+  n = 100;
+  T = diag (-2 * ones (n, 1)) + diag (ones (n - 1, 1), 1) + diag (ones (n - 1, 1), -1);
+  band = @(t, x) 10 * T * x - x.^3;
+  [~, X1, ~, ~, ~, full_fd] = ivpSolve ('ivpStiff', band, [0 1], ones (n, 1), 'Eps', 1e-6);
+  [~, X2, ~, ~, ~, grouped] = ivpSolve ('ivpStiff', band, [0 1], ones (n, 1), 'Eps', 1e-6, 'JPattern', T != 0);
+  checks += 2;
+  if (grouped.fd_evaluations != grouped.steps * (3 + 1 + 1))
+    failures{end+1} = sprintf ('JPattern: %d calls in %d steps, not 3 + 1 a Jacobian and 1 a df/dt', ...
+                               grouped.fd_evaluations, grouped.steps);
+  end
+  if (! (max (abs (X1(end, :) - X2(end, :))) < 100 * 1e-6) || full_fd.fd_evaluations != full_fd.steps * (n + 2))
+    failures{end+1} = sprintf ('JPattern: the result moved by %g', max (abs (X1(end, :) - X2(end, :))));
+  end
+  % Increments from each component's own size: Robertson to 1e11 without J
+  % is as accurate as with it (an increment of 1.5e-8 moved y2 = 1e-13).
+  [rob_f, rob_J] = robertson ();
+  rober = [0.2083340149701255e-07, 0.8333360770334713e-13, 0.9999999791665050];
+  [~, with_j] = ivpSolve ('ivpStiff', {rob_f, rob_J}, [0 1e11], [1; 0; 0]);
+  [~, without] = ivpSolve ('ivpStiff', rob_f, [0 1e11], [1; 0; 0]);
+  error_with = max (abs (with_j(end, :) - rober) ./ rober);
+  error_without = max (abs (without(end, :) - rober) ./ rober);
+  checks += 1;
+  if (! (error_without <= 10 * error_with + 1e-7))
+    failures{end+1} = sprintf ('Robertson to 1e11: relative error %.3g without J, %.3g with it', error_without, error_with);
+  end
+  % Across a jump of f: the forward difference over -floor(x) near x = 2 is
+  % -1/increment; the run must stay accurate (or fail), not return 0.
+  [~, X] = ivpSolve ('ivpExpo', @(t, x) -floor (x), [0 1], 2.5);
+  checks += 1;
+  if (! (abs (X(end) - 1.25) < 1e-6))
+    failures{end+1} = sprintf ('-floor(x) from 2.5 to t = 1: %.10g, not 1.25', X(end));
   end
 
   % Componentwise scales: x = [1e6; 1e-3] in size, two rotations at
   % different speeds. Unscaled, the measure is relative to the largest
-  % component and leaves the small one uncontrolled; with Scale each
-  % component is accurate relative to its own scale.
+  % component and leaves the small one uncontrolled; with Scale (or AbsTol)
+  % each component is accurate relative to its own scale.
   sc = scaled_problem ();
   eps_scale = 1e-6;
   for c = sc.cases
@@ -83,8 +145,6 @@ function test_solve (built)
     if (c.shows_fault)
       [t, X] = ivpSolve (c.command, c.fun, sc.tspan, sc.x0, 'Eps', eps_scale);
       relative = componentwise_error (X, sc.exact, t, sc.scale);
-      printf ('  %s at Eps = %g, largest relative error of each component: unscaled %s, scaled %s\n', c.command, ...
-              eps_scale, mat2str (relative', 2), mat2str (eps_scale * units', 2));
       checks += 1;
       if (! (max (relative) > 1000 * eps_scale))
         failures{end+1} = sprintf ('%s: the unscaled run no longer shows the fault (%s)', c.command, mat2str (relative, 3));
@@ -92,110 +152,180 @@ function test_solve (built)
     end
   end
 
-  % Names go straight to the command; handles to anonymous functions, and
-  % anything counted, through a dispatcher.
-  global IVP_CALLER
-  routes = {
-    'a name', 'u_caller', {}, 'ivpSolve'
-    'a handle to a named function', @u_caller, {}, 'ivpSolve'
-    'an anonymous function', @(t, x) u_caller (t, x), {}, 'ivpSolveTX1'
-    'a name, counted', 'u_caller', {'Stats', false}, 'ivpSolveTX1c'
+  % ode45's options are ours under other names: the same runs.
+  base = {'ivpRK', @(t, x) -x, [0 1 2], 1};
+  same = {
+    'names in any case', {'Eps', 1e-6, 'Hmax', 0.5, 'P', 1e-3}, {'eps', 1e-6, 'HMAX', 0.5, 'p', 1e-3}
+    'a struct', {'Eps', 1e-6, 'Hmax', 0.5, 'P', 1e-3}, {struct('Eps', 1e-6, 'Hmax', 0.5, 'P', 1e-3)}
+    'pairs after a struct', {'Eps', 1e-6, 'Hmax', 0.5, 'P', 1e-3}, {struct('eps', 1, 'hmax', 0.5), 'P', 1e-3, 'EPS', 1e-6}
+    'RelTol, InitialStep, MaxStep', {'Eps', 1e-6, 'H', 0.1, 'Hmax', 0.3}, {odeset('RelTol', 1e-6, 'InitialStep', 0.1, 'MaxStep', 0.3)}
+    'AbsTol', {'Eps', 2^-20, 'Scale', 2^-10, 'P', 1}, {'RelTol', 2^-20, 'AbsTol', 2^-30}
+    'Stats off, JConstant', {'Eps', 1e-7}, {odeset('RelTol', 1e-7, 'Stats', 'off', 'JConstant', 'on')}
   };
-  for i = 1:rows (routes)
-    IVP_CALLER = {};
-    if (strcmp (routes{i, 4}, 'ivpSolveTX1c'))
-      [~, ~, stats] = ivpSolve ('ivpRK', routes{i, 2}, [0 1], 1, routes{i, 3}{:});
-    else
-      ivpSolve ('ivpRK', routes{i, 2}, [0 1], 1, routes{i, 3}{:});
-    end
+  for i = 1:rows (same)
+    [~, expected] = ivpSolve (base{:}, same{i, 2}{:});
+    [~, got] = ivpSolve (base{:}, same{i, 3}{:});
     checks += 1;
-    if (isempty (IVP_CALLER) || ! all (strcmp (IVP_CALLER, routes{i, 4})))
-      failures{end+1} = sprintf ('%s reached the function through %s, not %s', routes{i, 1}, ...
-                                 strjoin (unique (IVP_CALLER), ', '), routes{i, 4});
+    if (! isequal (got, expected))
+      failures{end+1} = sprintf ('options, %s: a different result', same{i, 1});
     end
   end
-
-  % stats counts every call the command makes: against a counting fixture.
-  global IVP_COUNTED IVP_COUNT
-  IVP_COUNTED = 'u_kepler';
-  IVP_COUNT = 0;
-  e = 0.5;
-  kepler0 = [1 - e; 0; 0; sqrt((1 + e) / (1 - e))];
-  [~, X1] = ivpSolve ('ivpRK', 'u_counted', linspace (0, 2 * pi, 9), kepler0);
-  counted = IVP_COUNT;
-  [~, X2, stats] = ivpSolve ('ivpRK', @(t, x) u_kepler (t, x), linspace (0, 2 * pi, 9), kepler0);
-  checks += 2;
-  if (stats.evaluations.F != counted)
-    failures{end+1} = sprintf ('stats counts %d evaluations, the fixture %d', stats.evaluations.F, counted);
-  end
-  if (! isequal (X1, X2))
-    failures{end+1} = 'a name and an anonymous function give different results';
-  end
-
-  % Nested calls: a right-hand side that runs ivpSolve itself (the factor 1
-  % as exp(-1) / x(1) of x' = -x from 0 to 1) with another command, counted.
-  inner = @() ivpSolve ('ivpStiffA', @(x) -x, [0 1], 1, 'Eps', tol);
-  outer_f = @(t, x) -x * (last_row (inner) / exp (-1));
-  [t, X, stats] = ivpSolve ('ivpRK', outer_f, [0 0.5 1], 1, 'Eps', tol);
-  [~, ~, plain] = ivpSolve ('ivpRK', @(t, x) -x, [0 0.5 1], 1, 'Eps', tol);
-  checks += 2;
-  if (! (max (abs (X - exp (-t))) < 100 * tol))
-    failures{end+1} = sprintf ('nested: %s', mat2str (X', 10));
-  end
-  if (stats.evaluations.F != plain.evaluations.F)
-    failures{end+1} = sprintf ('nested: the outer run counts %d evaluations, alone %d', stats.evaluations.F, plain.evaluations.F);
-  end
+  % Jacobian as an option, and as a constant matrix.
+  [~, X1] = ivpSolve ('ivpStiff', {decay.fun{1}, decay.fun{2}}, [0 1], 1);
+  [~, X2] = ivpSolve ('ivpStiff', decay.fun{1}, [0 1], 1, 'Jacobian', decay.fun{2});
+  [~, X3] = ivpSolve ('ivpStiff', decay.fun{1}, [0 1], 1, odeset ('Jacobian', -1e4));
   checks += 1;
-  if (! nothing_left ())
-    failures{end+1} = 'nested: the dispatchers still hold handles after the calls';
+  if (! isequal (X1, X2, X3))
+    failures{end+1} = 'the option Jacobian (a function, a matrix) gives another result than J in fun';
   end
 
-  % An error inside a handle ends ivpSolve with the handle's own message and
-  % identifier, at any depth of nesting; nothing is left behind, and the
-  % next call gives what it gives alone.
-  before = ivpSolve ('ivpStiff', decay.fun, decay.tspan, decay.x0);
-  broken = {
-    'F', {@(t, x) u_fails (t, x), J, ft}
-    'FJ', {f, @(t, x) u_fails (t, x), ft}
-    'FT', {f, J, @(t, x) u_fails (t, x)}
-    'F of a nested call', {@(t, x) f (t, x) + 0 * ivpSolve ('ivpRK', @u_fails, [0 1], x), J, ft}
+  % Messages of ivpSolve itself (id ivp:solve:input) and about a user
+  % function's result (ivp:solve:result), each naming what is at fault.
+  anon = @(t, x) -x;
+  wrong_calls = {
+    {anon, [0 1], 1}, 'ivpSolve: the command comes first, then the function: where ode45 (f, tspan, x0) is called, call ivpSolve (''ivpRK'', f, tspan, x0), or ivpSolve (''ivpStiff'', f, tspan, x0) for a stiff problem (as ode15s or ode23s); help ivpSolve lists the six.'
+    {anon, [0 1], 1, odeset('RelTol', 1e-3)}, 'ivpSolve: the command comes first, then the function: where ode45 (f, tspan, x0) is called, call ivpSolve (''ivpRK'', f, tspan, x0), or ivpSolve (''ivpStiff'', f, tspan, x0) for a stiff problem (as ode15s or ode23s); help ivpSolve lists the six.'
+    {'ivpRungeKutta', anon, [0 1], 1}, 'ivpSolve: command (argument 1) must be one of ivpRK, ivpStiff, ivpStiffA, ivpExpo, ivpExpoA, ivpExpoU, as a name or a handle.'
+    {'ivpRK', anon, [0 1], 1, 'RelTo', 1e-3}, 'ivpSolve: option ''RelTo'' (argument 5) is not known; did you mean RelTol?'
+    {'ivpRK', anon, [0 1], 1, 'Epss', 1}, 'ivpSolve: option ''Epss'' (argument 5) is not known; did you mean Eps?'
+    {'ivpRK', anon, [0 1], 1, 'Mass', 2}, 'ivpSolve: ode45''s option Mass (argument 5) is not supported: ivpSolve solves x'' = f(t, x) with explicit, Rosenbrock and exponential methods (help ivpSolve lists what of ode45 it supports).'
+    {'ivpRK', anon, [0 1], 1, odeset('NormControl', 'on')}, 'ivpSolve: ode45''s option NormControl (a field of the options, argument 5) is not supported: ivpSolve solves x'' = f(t, x) with explicit, Rosenbrock and exponential methods (help ivpSolve lists what of ode45 it supports).'
+    {'ivpRK', anon, [0 1], 1, 'Eps', 1e-6, 'Hmin', -1}, 'ivpSolve: Hmin (argument 8) must be a finite number at least 0.'
+    {'ivpRK', anon, [0 1], 1, 'Eps', 0}, 'ivpSolve: Eps (argument 6) must be a positive finite number.'
+    {'ivpRK', anon, [0 1], 1, 'Eps', 1e-6, 'RelTol', 1e-3}, 'ivpSolve: RelTol (argument 7) and Eps are the same option; give one of them.'
+    {'ivpRK', anon, [0 1], 1, 'AbsTol', 1e-9, 'Scale', 2}, 'ivpSolve: AbsTol sets Scale and P (Scale = AbsTol / Eps, P = 1); give AbsTol or Scale and P, not both.'
+    {'ivpRK', anon, [0 1], 1, struct('Scale', [1 2])}, 'ivpSolve: Scale (a field of the options, argument 5) must be a positive finite number or a vector of 1 of them, one per component.'
+    {'ivpRK', anon, [0 1], 1, 'Stats', NaN}, 'ivpSolve: Stats (argument 6) must be true or false (or ''on'' or ''off'').'
+    {'ivpRK', anon, [0 1], 1, 'Progress', NaN}, 'ivpSolve: Progress (argument 6) must be true or false (or ''on'' or ''off'').'
+    {'ivpRK', anon, [0 1], 1, 'CheckJacobian', NaN}, 'ivpSolve: CheckJacobian (argument 6) must be true or false (or ''on'' or ''off'').'
+    {'ivpRK', anon, [0 1], 1, 'Jacobian', anon}, 'ivpSolve: Jacobian (argument 6): ivpRK takes no Jacobian.'
+    {'ivpRK', anon, [0 1], 1, 'OutputSel', 2}, 'ivpSolve: OutputSel (argument 6) must be a vector of component numbers from 1 to 1.'
+    {'ivpRK', anon, [0 1], 1, 'Events', 'no_such_fn'}, 'ivpSolve: Events (argument 6) is ''no_such_fn'', which names no function that can be found.'
+    {'ivpRK', anon, [0 1], 1, 'Events', @(t, x) 1}, 'ivpSolve: Events (@(t, x) 1) must return [value, isterminal, direction] when called as events(t, x); at t0 it raised: invalid number of output arguments for constant expression'
+    {'ivpRK', anon, [0 1], 1, 'Eps'}, 'ivpSolve: options come in name-value pairs; argument 5 has no value.'
+    {'ivpRK', anon, [0 1], 1, 3, 4}, 'ivpSolve: argument 5 must be an option name (help ivpSolve lists them).'
+    {'ivpRK', anon, [0 1 1], 1}, 'ivpSolve: tspan (argument 3) must be strictly increasing or strictly decreasing.'
+    {'ivpRK', anon, 0, 1}, 'ivpSolve: tspan (argument 3) must be a real vector of two or more finite times.'
+    {'ivpRK', anon, [0 1], []}, 'ivpSolve: x0 (argument 4) must be a real vector.'
+    {'ivpRK', anon, [0 1], [1; NaN]}, 'ivpSolve: x0 (argument 4) must be finite; x0(2) is NaN.'
+    {'ivpRK', anon, [0 1], [Inf; 1]}, 'ivpSolve: x0 (argument 4) must be finite; x0(1) is Inf.'
+    {'ivpRK', @no_such_fn, [0 1], 1}, 'ivpSolve: fun (F) is @no_such_fn, which names no function that can be found.'
+    {'ivpRK', 'no_such_fn', [0 1], 1}, 'ivpSolve: fun (F, argument 2) is ''no_such_fn'', which names no function that can be found.'
+    {'ivpStiffA', {@(t, x) -x}, [0 1], 1}, 'ivpSolve: fun{1} (F) takes 2 inputs, but ivpStiffA calls F with the state x alone.'
+    {'ivpExpoA', {@(t) -1}, [0 1], 1}, 'ivpSolve: fun (argument 2) must be a cell array {FA, FI}, both of t alone for ivpExpoA.'
+    {'ivpExpoU', {ones(2), @(t, x) x}, [0 1], 1}, 'ivpSolve: B (fun{1}) must be a real finite 1-by-1 matrix, as many rows as x0 has values.'
+    {'ivpStiff', {anon, 3}, [0 1], [1; 2]}, 'ivpSolve: fun{2} (FJ) must be a function handle or a function name.'
+    {'ivpStiff', {anon, anon}, [0 1], 1, 'Jacobian', anon}, 'ivpSolve: the Jacobian is given twice, in fun and as the option Jacobian.'
+    {'ivpRK', @(t, x) [x; 1], [0 1], [1; 2]}, 'ivpSolve: fun (F, @(t, x) [x; 1]) must return a column of 2 values, one for each component of x0; at t = 0 it returned a 3-by-1 double array.'
+    {'ivpRK', @(t, x) x', [0 1], [1; 2]}, 'ivpSolve: fun (F, @(t, x) x'') must return a column of 2 values, one for each component of x0; at t = 0 it returned a 1-by-2 double array.'
+    {'ivpRK', @(t, x) {x}, [0 1], [1; 2]}, 'ivpSolve: fun (F, @(t, x) {x}) must return a column of 2 values, one for each component of x0; at t = 0 it returned a 1-by-1 cell array.'
+    {'ivpRK', @(t, x) [1i; 1], [0 1], [1; 2]}, 'ivpSolve: fun (F, @(t, x) [1i; 1]) must return real values; at t = 0 it returned complex ones.'
+    {'ivpRK', @(t, x) [1; Inf], [0 1], [1; 2]}, 'ivpSolve: the derivative is not finite at the start, so that no step can start: at t0 = 0 and x0, component 2 of f is inf (fun (F, @(t, x) [1; Inf])).'
+    {'ivpStiff', {anon, @(t, x) [1, 2]}, [0 1], 1}, 'ivpSolve: fun{2} (FJ, @(t, x) [1, 2]) must return a 1-by-1 matrix; at t = 0 it returned a 1-by-2 double array.'
+    {'ivpExpoA', {@(t) -1, @(t) [1; 1]}, [0 1], 1}, 'ivpSolve: fun{2} (FI, @(t) [1; 1]) must return a column of 1 value, one for each component of x0; at t = 0 it returned a 2-by-1 double array.'
+    {'ivpRK', anon, [0 1], 1, 'Events', @(t, x) deal ([x, x], 1, 0)}, 'ivpSolve: Events (@(t, x) deal ([x, x], 1, 0)) must return [value, isterminal, direction], three real vectors of 2 values (as many as at the start); at t = 0 its isterminal has 1.'
   };
-  for i = 1:rows (broken)
-    try
-      ivpSolve ('ivpStiff', broken{i, 2}, decay.tspan, decay.x0);
-      got = '(no error)';
-      id = '';
-    catch err
-      got = err.message;
-      id = err.identifier;
-    end
-    checks += 3;
-    if (! strcmp (got, 'the user function failed on its own') || ! strcmp (id, 'u_fails:own'))
-      failures{end+1} = sprintf ('error in %s came back as "%s" (%s)', broken{i, 1}, got, id);
-    end
-    if (! nothing_left ())
-      failures{end+1} = sprintf ('error in %s left handles behind', broken{i, 1});
-    end
-    if (! isequal (ivpSolve ('ivpStiff', decay.fun, decay.tspan, decay.x0), before))
-      failures{end+1} = sprintf ('the call after an error in %s differs', broken{i, 1});
-    end
+  for i = 1:rows (wrong_calls)
+    failures = expect_error (failures, sprintf ('ivpSolve message %d', i), wrong_calls{i, 2}, 2, 'ivpSolve', wrong_calls{i, 1});
+    checks += 1;
   end
-  % A result of the wrong size: the command's message, naming the function.
-  wrong = @(t, x) [x; 1];
-  try
-    ivpSolve ('ivpRK', wrong, [0 1], [1; 2]);
-    got = '(no error)';
-  catch err
-    got = err.message;
+  % A built-in by handle or by name; a logical result taken as numbers,
+  % with Scale or without.
+  [~, by_handle] = ivpSolve ('ivpRK', @plus, [0 1], 1);
+  [~, by_name] = ivpSolve ('ivpRK', 'plus', [0 1], 1);
+  [~, logical_plain] = ivpSolve ('ivpRK', @(t, x) x > 0, [0 1], 1);
+  [~, logical_scaled] = ivpSolve ('ivpRK', @(t, x) x > 0, [0 1], 1, 'Scale', 2);
+  checks += 2;
+  if (! isequal (by_handle, by_name) || ! (abs (by_name(end) - (2 * e - 2)) < 1e-7))
+    failures{end+1} = sprintf ('plus by handle %.10g, by name %.10g', by_handle(end), by_name(end));
   end
-  checks += 1;
-  if (! strcmp (got, sprintf ('ivpRK: Function ''%s'' must return column vector of size 2', func2str (wrong))))
-    failures{end+1} = sprintf ('wrong size came back as "%s"', got);
+  if (! (abs (logical_plain(end) - 2) < 1e-12) || ! (abs (logical_scaled(end) - 2) < 1e-12))
+    failures{end+1} = sprintf ('a logical result: %g without Scale, %g with', logical_plain(end), logical_scaled(end));
   end
 
-  % A failing run keeps what it computed: x' = x^2, x(0) = 1 blows up at
-  % t = 1; the rows before it are the solution 1 / (1 - t). (Warnings are
-  % caught by evalc: a warning turned off does not reach lastwarn.)
+  % Events: known crossing times, direction, terminal and not, several in one
+  % step, a zero at t0 that does not trigger, for every command that takes
+  % f, located within the run's tolerance.
+  % x' = 1 in one step: two rising crossings in it, in time order; x itself,
+  % zero at t0 and never again, a terminal event that does not trigger.
+  events = @(t, x) deal ([x - 0.6; x - 0.5; x; x - 0.7], [0; 0; 1; 0], [1; 1; 0; -1]);
+  [t, X, te, xe, ie] = ivpSolve ('ivpRK', @(t, x) 1 + 0 * x, [0 2], 0, 'Events', events, 'Hmax', 2);
+  % sin(4 t) falling only: at pi/4 and 3 pi/4, not at pi/2.
+  [~, ~, te2, ~, ie2] = ivpSolve ('ivpRK', @(t, x) 1 + 0 * x, [0 2.5], 0, 'Events', @(t, x) deal (sin (4 * t), 0, -1));
+  checks += 2;
+  if (! isequal (ie, [2; 1]) || ! (max (abs (te - [0.5; 0.6])) < 1e-12) || ! (max (abs (xe - te)) < 1e-12) ...
+      || t(end) != 2)
+    failures{end+1} = sprintf ('events of x'' = 1: te = %s, ie = %s', mat2str (te', 12), mat2str (ie'));
+  end
+  if (! isequal (ie2, [1; 1]) || ! (max (abs (te2 - [pi / 4; 3 * pi / 4])) < 1e-9))
+    failures{end+1} = sprintf ('falling zeros of sin(4 t): te = %s', mat2str (te2', 12));
+  end
+  for command = {'ivpRK', 'ivpStiff', 'ivpStiffA', 'ivpExpo'}
+    if (strcmp (command{1}, 'ivpStiffA'))
+      fun = @(x) -x;
+    else
+      fun = @(t, x) -x;
+    end
+    [t, X, te, xe, ie] = ivpSolve (command{1}, fun, [0 2], 1, 'Events', @(t, x) deal ([x - 0.5; x - 0.25], [1; 0], [0; 0]));
+    checks += 1;
+    if (numel (te) != 1 || ie != 1 || ! (abs (te - log (2)) < 100 * tol) || t(end) != te || ! isequal (X(end), xe))
+      failures{end+1} = sprintf ('%s: terminal event at %s (ie %s), t(end) = %g, not log(2)', command{1}, ...
+                                 mat2str (te, 12), mat2str (ie), t(end));
+    end
+  end
+  % A bouncing ball, restarted at each bounce with 0.9 of its speed: the
+  % bounce times against the exact ones.
+  g = 9.81;
+  t0 = 0;
+  x0 = [10; 0];
+  bounces = [];
+  for k = 1:6
+    [~, ~, te, xe] = ivpSolve ('ivpRK', @(t, x) [x(2); -g], [t0, t0 + 30], x0, 'Events', @(t, x) deal (x(1), 1, -1));
+    bounces(end+1) = te;
+    t0 = te;
+    x0 = [0; -0.9 * xe(2)];
+  end
+  first = sqrt (2 * 10 / g);
+  exact = first + cumsum ([0, 2 * 0.9.^(1:5) * g * first / g]);
+  checks += 1;
+  if (! (max (abs (bounces - exact)) < 1e-10))
+    failures{end+1} = sprintf ('bouncing ball: bounces off by %s', mat2str (bounces - exact, 3));
+  end
+  % The solution structure carries the events.
+  sol = ivpSolve ('ivpRK', @(t, x) 1 + 0 * x, [0 2], 0, 'Events', events, 'Hmax', 2);
+  checks += 1;
+  if (! isequal (sol.ie, [2, 1]) || ! (max (abs (sol.xe - [0.5, 0.6])) < 1e-12))
+    failures{end+1} = sprintf ('sol.ie = %s, sol.xe = %s', mat2str (sol.ie), mat2str (sol.xe));
+  end
+
+  % The output function, as ode45 calls it: 'init' with tspan and x0, the
+  % new outputs of each step with flag '', 'done'; true stops the run.
+  global IVP_OUTPUT IVP_OUTPUT_LIMIT
+  IVP_OUTPUT = {};
+  IVP_OUTPUT_LIMIT = [];
+  [t, X] = ivpSolve ('ivpRK', @(t, x) [x(2); -x(1)], [0 3], [1; 0], 'OutputFcn', @u_output, 'OutputSel', 2);
+  flags = cellfun (@(c) c{3}, IVP_OUTPUT, 'UniformOutput', false);
+  given = cell2mat (cellfun (@(c) c{1}, IVP_OUTPUT(2:end-1), 'UniformOutput', false));
+  checks += 2;
+  if (! strcmp (flags{1}, 'init') || ! strcmp (flags{end}, 'done') || ! all (cellfun (@isempty, flags(2:end-1))) ...
+      || ! isequal (IVP_OUTPUT{1}{1}, [0 3]) || ! isequal (IVP_OUTPUT{1}{2}, 0))
+    failures{end+1} = 'OutputFcn: not called with init, the steps and done';
+  end
+  if (! isequal (given(:), t(2:end)) || ! isequal (IVP_OUTPUT{2}{2}, X(2:5, 2)'))
+    failures{end+1} = 'OutputFcn: not given the outputs, component 2';
+  end
+  IVP_OUTPUT = {};
+  IVP_OUTPUT_LIMIT = 4;
+  [t, X] = ivpSolve ('ivpRK', @(t, x) [x(2); -x(1)], [0 30], [1; 0], 'OutputFcn', 'u_output');
+  IVP_OUTPUT_LIMIT = [];
+  checks += 1;
+  if (numel (IVP_OUTPUT) != 5 || ! (t(end) < 30))
+    failures{end+1} = sprintf ('OutputFcn returning true: %d calls, t(end) = %g', numel (IVP_OUTPUT), t(end));
+  end
+
+  % Failures keep what was computed: the rows up to the last point reached,
+  % the time reached in the warning and in stats, and advice that fits.
+  % (Warnings are caught by evalc: a warning turned off does not reach lastwarn.)
   blow_up = {
     'ivpRK', @(t, x) x^2
     'ivpStiff', {@(t, x) x^2, @(t, x) 2 * x, @(t, x) 0}
@@ -206,86 +336,131 @@ function test_solve (built)
     command = blow_up{i, 1};
     lastwarn ('');
     fun = blow_up{i, 2};
-    evalc ('[t, X, stats] = ivpSolve (command, fun, 0:0.3:2, 1, ''Eps'', tol);');
+    evalc ('[t, X, ~, ~, ~, stats] = ivpSolve (command, fun, 0:0.3:2, 1, ''Eps'', tol);');
     [message, id] = lastwarn ();
     checks += 4;
-    if (! isequal (t, (0:0.3:0.9)'))
-      failures{end+1} = sprintf ('%s blow-up: t = %s', command, mat2str (t'));
+    reached = stats.t_reached;
+    if (! isequal (t(1:4), (0:0.3:0.9)') || t(end) != reached || ! (reached > 0.99 && reached < 1.01))
+      failures{end+1} = sprintf ('%s blow-up: t = %s, reached %g', command, mat2str (t'), reached);
       continue;
     end
-    if (! (max (abs (X - 1 ./ (1 - t)) ./ (1 ./ (1 - t))) < 100 * tol))
+    if (! (max (abs (X(1:end-1) - 1 ./ (1 - t(1:end-1))) ./ (1 ./ (1 - t(1:end-1)))) < 100 * tol))
       failures{end+1} = sprintf ('%s blow-up: rows kept %s', command, mat2str (X', 8));
     end
-    if (! strcmp (id, 'ivp:solve:failed') || isempty (strfind (message, [command ' failed on the interval from t = 0.9 to 1.2'])) ...
-        || isempty (strfind (message, 'To try:')))
+    if (! strcmp (id, 'ivp:solve:failed') || isempty (strfind (message, sprintf ('%s failed at t = %.15g', command, reached))) ...
+        || isempty (strfind (message, 'To try:')) || ! isempty (strfind (message, 'smaller Hmin')))
       failures{end+1} = sprintf ('%s blow-up warned "%s" (%s)', command, message, id);
     end
-    if (! stats.failed || isempty (strfind (stats.message, command)) || stats.calls != 4)
-      failures{end+1} = sprintf ('%s blow-up: stats say failed = %d, "%s", %d calls', command, stats.failed, stats.message, stats.calls);
+    if (! stats.failed || isempty (strfind (stats.message, command)))
+      failures{end+1} = sprintf ('%s blow-up: stats say failed = %d, "%s"', command, stats.failed, stats.message);
     end
   end
   % ... and warning ('error', id) makes the failure an error.
   state = warning ('query', 'ivp:solve:failed');
   warning ('error', 'ivp:solve:failed');
   try
-    ivpSolve ('ivpRK', @(t, x) x^2, 0:0.3:2, 1);
+    [~, ~] = ivpSolve ('ivpRK', @(t, x) x^2, 0:0.3:2, 1);
     got = '(no error)';
   catch err
     got = err.identifier;
   end
   warning (state.state, 'ivp:solve:failed');
-  checks += 2;
+  checks += 1;
   if (! strcmp (got, 'ivp:solve:failed'))
     failures{end+1} = sprintf ('warning (''error'', ...) gave "%s"', got);
   end
-  if (! nothing_left ())
-    failures{end+1} = 'a failure made an error left handles behind';
+
+  % The step limits: Hmax caps every step, the first too (a pulse of f
+  % between t = 0.3 and 0.31 adds 1); the default floor neither refuses an
+  % interval that steps of one rounding unit cross (at t = 1e15) nor lets a
+  % failing run crawl on subnormal steps; MaxSteps ends a chattering run
+  % with what it reached.
+  [~, X] = ivpSolve ('ivpRK', @(t, x) 100 * (t > 0.3 && t < 0.31) + 0 * x, [0 1], 0, 'Hmax', 1e-3);
+  [~, Y] = ivpSolve ('ivpRK', @(t, x) -x, [1e15, 1e15 + 1], [1; 2], 'Eps', 1e-4);
+  checks += 2;
+  if (! (abs (X(end) - 1) < 1e-6))
+    failures{end+1} = sprintf ('Hmax did not cap the first step: %g, not 1', X(end));
+  end
+  if (! (max (abs (Y(end, :) - exp (-1) * [1, 2])) < 1e-3))
+    failures{end+1} = sprintf ('an interval at t = 1e15: %s', mat2str (Y(end, :)));
+  end
+  started = tic;
+  evalc ('[~, ~, ~, ~, ~, stats] = ivpSolve (''ivpStiff'', @(t, x) 1e308 + 0 * x, [0 1], 1);');
+  seconds = toc (started);
+  evalc ('[t, X, ~, ~, ~, chatter] = ivpSolve (''ivpRK'', @(t, x) -sign (x), [0 1], 0.5, ''MaxSteps'', 2000);');
+  [message, id] = lastwarn ();
+  checks += 2;
+  if (! stats.failed || seconds > 5)
+    failures{end+1} = sprintf ('f = 1e308: failed %d after %.1f s', stats.failed, seconds);
+  end
+  if (! chatter.failed || chatter.steps != 2000 || t(end) != chatter.t_reached || isempty (strfind (message, 'MaxSteps')))
+    failures{end+1} = sprintf ('x'' = -sign(x): %d steps, "%s"', chatter.steps, message);
   end
 
-  % Options: by name in any case, as a struct, a struct with pairs after it.
-  base = ivpSolve ('ivpRK', @(t, x) -x, [0 1 2], 1, 'Eps', 1e-6, 'Hmax', 0.5, 'P', 1e-3);
-  same = {
-    {'eps', 1e-6, 'HMAX', 0.5, 'p', 1e-3}
-    {struct('Eps', 1e-6, 'Hmax', 0.5, 'P', 1e-3)}
-    {struct('eps', 1, 'hmax', 0.5), 'P', 1e-3, 'EPS', 1e-6}
+  % Nested calls: a right-hand side that runs ivpSolve itself (the factor 1
+  % as exp(-1) / x(1) of x' = -x from 0 to 1) with another command; each
+  % call has its own counts.
+  inner = @() ivpSolve ('ivpStiffA', @(x) -x, [0 1], 1, 'Eps', tol);
+  outer_f = @(t, x) -x * (last_row (inner) / exp (-1));
+  [t, X, ~, ~, ~, stats] = ivpSolve ('ivpRK', outer_f, [0 0.5 1], 1, 'Eps', tol);
+  [~, ~, ~, ~, ~, plain] = ivpSolve ('ivpRK', @(t, x) -x, [0 0.5 1], 1, 'Eps', tol);
+  checks += 2;
+  if (! (max (abs (X - exp (-t))) < 100 * tol))
+    failures{end+1} = sprintf ('nested: %s', mat2str (X', 10));
+  end
+  if (stats.evaluations.F != plain.evaluations.F)
+    failures{end+1} = sprintf ('nested: the outer run counts %d evaluations, alone %d', stats.evaluations.F, plain.evaluations.F);
+  end
+
+  % An error inside a user function ends ivpSolve with the function's own
+  % message and identifier, at any depth of nesting; clear all inside a user
+  % function does not disturb the run; nothing is left behind: no global
+  % variable, and the next call gives what it gives alone.
+  globals_before = who ('global');
+  before = ivpSolve_last (decay);
+  broken = {
+    'F', {@(t, x) u_fails (t, x), J, ft}
+    'FJ', {f, @(t, x) u_fails (t, x), ft}
+    'FT', {f, J, @(t, x) u_fails (t, x)}
+    'F of a nested call', {@(t, x) f(t, x) + 0 * last_row (@() ivpSolve ('ivpRK', @u_fails, [0 1], x)), J, ft}
   };
-  for i = 1:numel (same)
-    checks += 1;
-    if (! isequal (ivpSolve ('ivpRK', @(t, x) -x, [0 1 2], 1, same{i}{:}), base))
-      failures{end+1} = sprintf ('options form %d gives a different result', i);
+  for i = 1:rows (broken)
+    try
+      [~, ~] = ivpSolve ('ivpStiff', broken{i, 2}, decay.tspan, decay.x0);
+      got = '(no error)';
+      id = '';
+    catch err
+      got = err.message;
+      id = err.identifier;
+    end
+    checks += 2;
+    if (! strcmp (got, 'the user function failed on its own') || ! strcmp (id, 'u_fails:own'))
+      failures{end+1} = sprintf ('error in %s came back as "%s" (%s)', broken{i, 1}, got, id);
+    end
+    if (! isequal (ivpSolve_last (decay), before))
+      failures{end+1} = sprintf ('the call after an error in %s differs', broken{i, 1});
     end
   end
-  % Messages that name the argument.
-  wrong_calls = {
-    {'ivpRungeKutta', @(t, x) -x, [0 1], 1}, 'ivpSolve: command (argument 1) must be one of ivpRK, ivpStiff, ivpStiffA, ivpExpo, ivpExpoA, ivpExpoU, as a name or a handle.'
-    {'ivpRK', @(t, x) -x, [0 1], 1, 'Epss', 1}, 'ivpSolve: option ''Epss'' (argument 5) is not known; the options are Eps, P, H, Hmin, Hmax, Scale, CheckJacobian, Stats, Progress.'
-    {'ivpRK', @(t, x) -x, [0 1], 1, 'Eps', 1e-6, 'Hmin', -1}, 'ivpSolve: Hmin (argument 7) must be a finite number at least 0.'
-    {'ivpRK', @(t, x) -x, [0 1], 1, 'Eps', 0}, 'ivpSolve: Eps (argument 5) must be a positive finite number.'
-    {'ivpRK', @(t, x) -x, [0 1], 1, struct('Scale', [1 2])}, 'ivpSolve: Scale (argument 5) must be a positive finite number or a vector of 1 of them, one per component.'
-    {'ivpRK', @(t, x) -x, [0 1], 1, 'Eps'}, 'ivpSolve: options come in name-value pairs; argument 5 has no value.'
-    {'ivpRK', @(t, x) -x, [0 1], 1, 3, 4}, 'ivpSolve: argument 5 must be an option name; the options are Eps, P, H, Hmin, Hmax, Scale, CheckJacobian, Stats, Progress.'
-    {'ivpRK', @(t, x) -x, [0 1 1], 1}, 'ivpSolve: tspan (argument 3) must be strictly increasing or strictly decreasing.'
-    {'ivpRK', @(t, x) -x, 0, 1}, 'ivpSolve: tspan (argument 3) must be a real vector of two or more finite times.'
-    {'ivpRK', @(t, x) -x, [0 1], []}, 'ivpSolve: x0 (argument 4) must be a real vector.'
-    {'ivpStiffA', {@(t, x) -x}, [0 1], 1}, 'ivpSolve: fun{1} (F) takes 2 inputs, but ivpStiffA calls F with the state x alone.'
-    {'ivpExpoA', {@(t) -1}, [0 1], 1}, 'ivpSolve: fun (argument 2) must be a cell array {FA, FI}, both of t alone for ivpExpoA.'
-    {'ivpExpoU', {ones(2), @(t, x) x}, [0 1], 1}, 'ivpSolve: B (fun{1}) must be a real 1-by-1 matrix, as many rows as x0 has values.'
-    {'ivpStiff', {@(t, x) -x, 3}, [0 1], 1}, 'ivpSolve: fun{2} (FJ) must be a function handle or a function name.'
-  };
-  for i = 1:rows (wrong_calls)
-    failures = expect_error (failures, sprintf ('ivpSolve message %d', i), wrong_calls{i, 2}, 2, 'ivpSolve', wrong_calls{i, 1});
-    checks += 1;
+  [~, cleared] = ivpSolve ('ivpRK', @(t, x) u_clears (t, x), [0 1], 1);
+  [~, plain_x] = ivpSolve ('ivpRK', @(t, x) -x, [0 1], 1);
+  checks += 2;
+  if (! isequal (cleared, plain_x))
+    failures{end+1} = 'clear all and clear -g inside a user function changed the run';
+  end
+  if (! isempty (setdiff (who ('global'), globals_before)))
+    failures{end+1} = sprintf ('ivpSolve left globals behind: %s', strjoin (setdiff (who ('global'), globals_before), ', '));
   end
 
   % Eps below what double precision can meet is raised, with a warning.
   lastwarn ('');
-  evalc ('low = ivpSolve (''ivpRK'', @(t, x) -x, [0 1], 1, ''Eps'', 1e-20);');
+  evalc ('[~, low] = ivpSolve (''ivpRK'', @(t, x) -x, [0 1], 1, ''Eps'', 1e-20);');
   [~, id] = lastwarn ();
+  [~, floor_run] = ivpSolve ('ivpRK', @(t, x) -x, [0 1], 1, 'Eps', 100 * eps);
   checks += 2;
   if (! strcmp (id, 'ivp:solve:epsFloor'))
     failures{end+1} = sprintf ('Eps = 1e-20 gave no floor warning (%s)', id);
   end
-  if (! isequal (low, ivpSolve ('ivpRK', @(t, x) -x, [0 1], 1, 'Eps', 100 * eps)))
+  if (! isequal (low, floor_run))
     failures{end+1} = 'Eps = 1e-20 was not run at the floor 100 eps';
   end
 
@@ -304,7 +479,7 @@ function test_solve (built)
   for i = 1:rows (jacobian_cases)
     [what, command, fun, x0, expected] = jacobian_cases{i, :};
     lastwarn ('');
-    evalc ('[~, ~, stats] = ivpSolve (command, fun, [0 1e-3], x0);');
+    evalc ('[~, ~, ~, ~, ~, stats] = ivpSolve (command, fun, [0 1e-3], x0);');
     [message, id] = lastwarn ();
     checks += 2;
     if (isempty (expected) && ! isempty (message))
@@ -317,46 +492,55 @@ function test_solve (built)
     end
   end
   lastwarn ('');
-  ivpSolve ('ivpStiff', jacobian_cases{1, 3}, [0 1e-3], [2; 0.5], 'CheckJacobian', false);
+  [~, ~] = ivpSolve ('ivpStiff', jacobian_cases{1, 3}, [0 1e-3], [2; 0.5], 'CheckJacobian', false);
   checks += 1;
   if (! isempty (lastwarn ()))
     failures{end+1} = 'CheckJacobian false still checks';
   end
 
-  % The other ways in: the command as a handle, x0 as a row, time backwards.
+  % The other ways in: the command as a handle, x0 as a row, time backwards;
+  % NonNegative keeps a component at or above 0.
   [t, X] = ivpSolve (@ivpRK, @(t, x) -x, [1 0.5 0], [1 2], 'Eps', tol);
-  checks += 1;
+  [~, clipped] = ivpSolve ('ivpRK', @(t, x) -1 + 0 * x, [0 2], 1, 'NonNegative', 1);
+  checks += 2;
   if (! isequal (t, [1; 0.5; 0]) || ! (max (max (abs (X - exp (1 - t) * [1 2]))) < 100 * tol * 2 * e^1))
     failures{end+1} = sprintf ('backwards from a row: %s', mat2str (X, 8));
   end
+  if (! (min (clipped) >= 0))
+    failures{end+1} = sprintf ('NonNegative: the component went to %g', min (clipped));
+  end
 
-  % Stats prints a summary; Progress reports a run longer than 2 seconds.
-  printed = evalc ('ivpSolve (''ivpStiff'', {f}, decay.tspan, decay.x0, ''Stats'', true);');
+  % Stats prints a summary; Progress shows a run that takes longer than 2
+  % seconds: the time, the steps and the last step's length.
+  printed = evalc ('[~, ~] = ivpSolve (''ivpStiff'', {f}, decay.tspan, decay.x0, ''Stats'', ''on'');');
   checks += 1;
   if (isempty (strfind (printed, 'ivpSolve with ivpStiff:')) || isempty (strfind (printed, 'more for finite-difference Jacobians')))
     failures{end+1} = sprintf ('Stats printed "%s"', printed);
   end
   slow = @(t, x) slow_decay (t, x);
-  printed = evalc ('ivpSolve (''ivpRK'', slow, [0 1], 1, ''Progress'', true, ''Eps'', 1e-3);');
+  printed = evalc ('[~, ~] = ivpSolve (''ivpRK'', slow, [0 1], 1, ''Progress'', true, ''Eps'', 1e-3, ''Hmax'', 0.1);');
   checks += 1;
-  if (isempty (strfind (printed, 'ivpSolve: t = ')))
+  if (isempty (regexp (printed, 'ivpSolve: t = .* steps, the last .* long', 'once')))
     failures{end+1} = sprintf ('Progress printed "%s"', printed);
   end
 
-  % help ivpSolve and help ivp print their texts, and the help's example runs.
-  text = get_help_text ('ivpSolve');
-  code = help_example (text);
-  checks += 2;
-  try
-    printed = evalc (code);
-    if (isempty (strfind (printed, 'x1(3000) = ')))
-      failures{end+1} = sprintf ('the example of help ivpSolve printed "%s"', printed);
+  % help ivpSolve and help ivpEval print their texts, their examples run,
+  % and help ivp lists every function.
+  for name = {'ivpSolve', 'ivpEval'}
+    code = help_example (get_help_text (name{1}));
+    checks += 1;
+    try
+      printed = evalc (code);
+      if (isempty (strfind (printed, ' = ')))
+        failures{end+1} = sprintf ('the example of help %s printed "%s"', name{1}, printed);
+      end
+    catch err
+      failures{end+1} = sprintf ('the example of help %s fails: %s', name{1}, err.message);
     end
-  catch err
-    failures{end+1} = sprintf ('the example of help ivpSolve fails: %s', err.message);
   end
   overview = get_help_text ('ivp');
-  names = [{'ivpSolve'}, all_six, {'ivpSolveTX1', 'ivpSolveT2c'}];
+  names = [{'ivpSolve', 'ivpEval'}, all_six];
+  checks += 1;
   if (! all (cellfun (@(name) ! isempty (strfind (overview, name)), names)))
     failures{end+1} = 'help ivp does not list every function';
   end
@@ -391,7 +575,7 @@ function cases = known_solutions ()
   u = @(t) sin (pi * xs) * exp (-t) + xs .* (1 - xs);
   du = @(t) -sin (pi * xs) * exp (-t);
   c(end+1) = struct ('name', 'ivpExpoU, forced heat equation', 'command', 'ivpExpoU', ...
-                     'fun', {{B, @(t, x) du (t) - B * u (t)}}, 'tspan', linspace (0, 1, 6), 'x0', u (0), ...
+                     'fun', {{B, @(t, x) du(t) - B * u(t)}}, 'tspan', linspace (0, 1, 6), 'x0', u (0), ...
                      'exact', @(t) cell2mat (arrayfun (@(s) u (s)', t, 'UniformOutput', false)));
   cases = c;
 end
@@ -406,6 +590,11 @@ function r = stiff_rotation ()
   r.x0 = [1; 1; 0];
   r.tspan = linspace (0, 5, 11);
   r.exact = @(t) cell2mat (arrayfun (@(s) (expm (M * s) * [1; 1; 0])', t, 'UniformOutput', false));
+end
+
+function [f, J] = robertson ()
+  f = @(t, y) [-0.04 * y(1) + 1e4 * y(2) * y(3); 0.04 * y(1) - 1e4 * y(2) * y(3) - 3e7 * y(2)^2; 3e7 * y(2)^2];
+  J = @(t, y) [-0.04, 1e4 * y(3), 1e4 * y(2); 0.04, -1e4 * y(3) - 6e7 * y(2), -1e4 * y(2); 0, 6e7 * y(2), 0];
 end
 
 function sc = scaled_problem ()
@@ -441,15 +630,13 @@ function x = last_row (run)
   x = X(end, :)';
 end
 
-function yes = nothing_left ()
-  % No ivpSolve call is running: its dispatchers hold no handles.
-  global IVPSOLVE_TX1 IVPSOLVE_TX2 IVPSOLVE_TX3 IVPSOLVE_X1 IVPSOLVE_X2 IVPSOLVE_T1 IVPSOLVE_T2
-  yes = isempty (IVPSOLVE_TX1) && isempty (IVPSOLVE_TX2) && isempty (IVPSOLVE_TX3) && isempty (IVPSOLVE_X1) ...
-        && isempty (IVPSOLVE_X2) && isempty (IVPSOLVE_T1) && isempty (IVPSOLVE_T2);
+function x = ivpSolve_last (c)
+  [~, X] = ivpSolve (c.command, c.fun, c.tspan, c.x0);
+  x = X(end, :);
 end
 
 function y = slow_decay (t, x)
-  pause (0.4);
+  pause (0.3);
   y = -x;
 end
 

@@ -43,12 +43,26 @@ function test_package (tarball, prefix)
   if (! exist (fullfile (here, 'THIRD-PARTY-NOTICES'), 'file'))
     failures{end+1} = sprintf ('THIRD-PARTY-NOTICES is not installed in %s', here);
   end
-  % ivpSolve runs from the installed files, with a handle and with a name,
-  % and help ivp prints the overview.
-  checks += 3;
+  % ivpSolve runs from the installed files over its driver (private beside
+  % it, bound to the engines one folder up), with a handle and with a name,
+  % ivpEval evaluates its solution, and help ivp prints the overview.
+  checks += 5;
   where = which ('ivpSolve');
   if (! strncmp (where, prefix, numel (prefix)))
     failures{end+1} = sprintf ('ivpSolve is not the installed one: %s', where);
+  end
+  driver = fullfile (fileparts (where), 'private', 'ivpDriver.mex');
+  if (! exist (driver, 'file'))
+    failures{end+1} = sprintf ('ivpSolve''s driver is not installed at %s', driver);
+  end
+  try
+    sol = ivpSolve ('ivpExpo', @(t, x) -x, [0 1], [1; 2]);
+    x = ivpEval (sol, 0.5);
+    if (max (abs (x - exp (-0.5) * [1; 2])) > 1e-6)
+      failures{end+1} = sprintf ('ivpEval gives %s', mat2str (x, 6));
+    end
+  catch err
+    failures{end+1} = sprintf ('ivpSolve or ivpEval fails: %s', err.message);
   end
   try
     mu = 2;

@@ -1,0 +1,86 @@
+function interpolation_error ()
+  % How accurate ivpSolve's values between steps are, for every command, on
+  % problems with known solutions: the largest error at the steps and at 201
+  % output times spread over the span, relative to the solution's size (1 at
+  % least), in units of the run's Eps; and what the output times cost in
+  % evaluations beside the steps alone (tspan = [t0 tf], Refine = 1).
+  % Between steps the values come from the cubic Hermite polynomial of each
+  % step (x and f at both ends) for ivpRK; for the other commands from that
+  % polynomial where a run of the engine to the step's middle confirms it,
+  % else from the engine run from the step's start. The cubic alone is in
+  % the column "cubic alone" (from the solution structure's data).
+  w = 3;
+  lambda = 1e4;
+  M = [-1000, 0, 0; 0, -0.1, 1; 0, -1, -0.1];
+  rotation = @(t) cell2mat (arrayfun (@(s) expm (M * s) * [1; 1; 0], t, 'UniformOutput', false));
+  Mr = [-1, 4; -4, -1];
+  n = 8;
+  B = (n + 1)^2 * (diag (-2 * ones (n, 1)) + diag (ones (n - 1, 1), 1) + diag (ones (n - 1, 1), -1));
+  xs = (1:n)' / (n + 1);
+  u = @(t) sin (pi * xs) * exp (-t) + xs .* (1 - xs);
+  du = @(t) -sin (pi * xs) * exp (-t);
+  problems = {
+    'oscillator', 'ivpRK', @(t, x) [x(2); -w^2 * x(1)], [0 4], [1; 0], @(t) [cos(w * t); -w * sin(w * t)]
+    'Kepler, e = 0.5', 'ivpRK', @(t, x) [x(3); x(4); -x(1:2) / norm(x(1:2))^3], [0 2 * pi], [0.5; 0; 0; sqrt(3)], []
+    'stiff decay onto cos t', 'ivpStiff', {@(t, x) -lambda * (x - cos (t)) - sin (t), @(t, x) -lambda}, [0 3], 1, @(t) cos (t)
+    'stiff rotation', 'ivpStiffA', {@(x) M * x, @(x) M}, [0 5], [1; 1; 0], rotation
+    'stiff rotation', 'ivpExpo', {@(t, x) M * x, @(t, x) M}, [0 5], [1; 1; 0], rotation
+    'varying rate', 'ivpExpoA', {@(t) (1 + sin (t) / 2) * Mr, @(t) [0; 0]}, [0 2], [1; 1], ...
+      @(t) cell2mat (arrayfun (@(s) expm (Mr * (s + (1 - cos (s)) / 2)) * [1; 1], t, 'UniformOutput', false))
+    'forced heat equation', 'ivpExpoU', {B, @(t, x) du(t) - B * u(t)}, [0 1], u(0), ...
+      @(t) cell2mat (arrayfun (@(s) u (s), t, 'UniformOutput', false))
+  };
+  fprintf ('\n| command | problem | Eps | steps | at the steps | between (201 times) | cubic alone | evaluations: steps / 201 times |\n');
+  fprintf ('|---|---|---|---|---|---|---|---|\n');
+  for i = 1:size (problems, 1)
+    [name, command, fun, span, x0, exact] = problems{i, :};
+    if isempty (exact)    % Kepler's orbit: a point on it from its eccentric anomaly
+      exact = @(t) kepler (t, 0.5);
+    end
+    for tol = [1e-4, 1e-6, 1e-8, 1e-10]
+      times = linspace (span(1), span(2), 201);
+      sol = ivpSolve (command, fun, span, x0, 'Eps', tol);
+      [~, ~, ~, ~, ~, alone] = ivpSolve (command, fun, span, x0, 'Eps', tol, 'Refine', 1);
+      [~, X, ~, ~, ~, dense] = ivpSolve (command, fun, times, x0, 'Eps', tol);
+      size_of = max (1, max (max (abs (exact (times)))));
+      at_steps = max (max (abs (sol.y - exact (sol.x)))) / size_of / tol;
+      between = max (max (abs (X' - exact (times)))) / size_of / tol;
+      cubic = zeros (size (sol.y, 1), numel (times));
+      for k = 1:numel (times)
+        j = min (find (sol.x >= times(k), 1), numel (sol.x));
+        a = max (j - 1, 1);
+        cubic(:, k) = hermite (sol.x(a), sol.x(j), sol.y(:, a), sol.idata.yp(:, a), sol.y(:, j), sol.idata.yp(:, j), times(k));
+      end
+      cubic_error = max (max (abs (cubic - exact (times)))) / size_of / tol;
+      labels = fieldnames (dense.evaluations);
+      first = labels{1};
+      fprintf ('| %s | %s | %.0e | %d | %.2g | %.2g | %.2g | %d / %d |\n', command, name, tol, sol.stats.steps, ...
+               at_steps, between, cubic_error, alone.evaluations.(first) + alone.fd_evaluations, ...
+               dense.evaluations.(first) + dense.fd_evaluations);
+    end
+  end
+end
+
+function x = hermite (ta, tb, xa, fa, xb, fb, t)
+  if tb == ta
+    x = xa;
+    return;
+  end
+  h = tb - ta;
+  s = (t - ta) / h;
+  x = (1 - s)^2 * (1 + 2 * s) * xa + s^2 * (3 - 2 * s) * xb + h * s * (1 - s)^2 * fa - h * s^2 * (1 - s) * fb;
+end
+
+function X = kepler (t, e)
+  % Kepler's problem from periapsis at distance 1 - e (period 2 pi).
+  X = zeros (4, numel (t));
+  for k = 1:numel (t)
+    E = t(k);
+    for iteration = 1:50
+      E = E - (E - e * sin (E) - t(k)) / (1 - e * cos (E));
+    end
+    X(:, k) = [cos(E) - e; sqrt(1 - e^2) * sin(E); -sin(E) / (1 - e * cos (E)); sqrt(1 - e^2) * cos(E) / (1 - e * cos (E))];
+  end
+end
+
+% SPDX-License-Identifier: BSD-3-Clause
