@@ -3,7 +3,7 @@ function solve_defaults ()
   % against a reference, relative to the size of the solution and component
   % by component, and the time,
   % for Eps from 1e-4 to 1e-10; and the evaluations that the first step H
-  % costs (the default, the first output interval, against a thousandth of it).
+  % costs (the default, the whole span, against a thousandth of it).
   problems = solve_problems ();
   tolerances = [1e-4, 1e-6, 1e-8, 1e-10];
   fprintf ('\n| problem | command | Eps | error at T | componentwise | time (ms) |\n|---|---|---|---|---|---|\n');
@@ -20,9 +20,9 @@ function solve_defaults ()
   end
   fprintf ('\n| problem | command | H | evaluations of the first user function |\n|---|---|---|---|\n');
   for p = problems
-    first = abs (p.tspan(2) - p.tspan(1));
+    first = abs (p.tspan(end) - p.tspan(1));
     for h = [first, first / 1000]
-      [~, ~, stats] = ivpSolve (p.command, p.fun, p.tspan, p.x0, 'H', h, 'CheckJacobian', false);
+      [~, ~, ~, ~, ~, stats] = ivpSolve (p.command, p.fun, p.tspan, p.x0, 'H', h, 'CheckJacobian', false);
       counts = struct2cell (stats.evaluations);
       fprintf ('| %s | %s | %.3g | %d |\n', p.name, p.command, h, counts{1});
     end

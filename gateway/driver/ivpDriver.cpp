@@ -206,6 +206,65 @@ Rows rows_of(Blocks &blocks, std::size_t width) {
   return r;
 }
 
+// The pieces of the step being processed: points at which the state is
+// known, the step's ends and points between them that the engine was run to
+// from a piece's start, each with f there (x and f unscaled, y scaled), and
+// for each piece between two points whether its cubic Hermite polynomial
+// serves: not yet known until a value inside it is wanted, then checked
+// against the engine at its middle, which splits it where the cubic does not
+// serve, up to `most` points; past those, each value inside a piece comes
+// from the engine run from its start.
+struct Pieces {
+  enum State { unknown, cubic, engine };
+  static constexpr std::size_t most = 257;
+  std::size_t n, count, capacity;
+  double *t, *x, *f, *y;
+  int *state;
+
+  void take(Blocks &blocks, std::size_t n_, std::size_t capacity_) {
+    n = n_;
+    capacity = capacity_;
+    t = blocks.take<double>(capacity);
+    x = blocks.take<double>(capacity * n);
+    f = blocks.take<double>(capacity * n);
+    y = blocks.take<double>(capacity * n);
+    state = blocks.take<int>(capacity);
+  }
+  void set(std::size_t k, double tk, const double *xk, const double *fk, const double *yk) {
+    t[k] = tk;
+    std::memcpy(x + k * n, xk, n * sizeof(double));
+    std::memcpy(f + k * n, fk, n * sizeof(double));
+    std::memcpy(y + k * n, yk, n * sizeof(double));
+  }
+  void start(double ta, const double *xa, const double *fa, const double *ya, double tb, const double *xb,
+             const double *fb, const double *yb, State first) {
+    count = 2;
+    set(0, ta, xa, fa, ya);
+    set(1, tb, xb, fb, yb);
+    state[0] = first;
+  }
+  dense::Segment segment(std::size_t i) const {
+    return dense::Segment{t[i], t[i + 1], x + i * n, f + i * n, x + (i + 1) * n, f + (i + 1) * n, n};
+  }
+  // The piece that holds time s (the last one whose start it is not before).
+  std::size_t find(double s) const {
+    const double direction = t[count - 1] < t[0] ? -1 : 1;
+    std::size_t i = 0;
+    while (i + 2 < count && direction * (s - t[i + 1]) >= 0) ++i;
+    return i;
+  }
+  // Splits piece i at tm, where the state is xm (ym) and f is fm.
+  void split(std::size_t i, double tm, const double *xm, const double *fm, const double *ym) {
+    for (std::size_t k = count; k > i + 1; --k) {
+      set(k, t[k - 1], x + (k - 1) * n, f + (k - 1) * n, y + (k - 1) * n);
+      state[k - 1] = state[k - 2];
+    }
+    set(i + 1, tm, xm, fm, ym);
+    state[i] = state[i + 1] = unknown;
+    ++count;
+  }
+};
+
 // --- What happens after each step ------------------------------------------
 
 enum class Stop { none, event, output, max_steps };
@@ -222,14 +281,15 @@ struct Hook {
   double ta{}, tb{};
   double *xa{}, *fa{}, *xb{}, *fb{}, *y_f{}, *y_b{}, *y_at{};
 
-  // Whether the cubic Hermite polynomial of the step is accurate inside it:
+  // Values inside the step: the cubic Hermite polynomial of the step serves
   // always for ivpRK, whose steps resolve the solution and whose f is not
-  // stiff; for the others, checked against the engine at the step's middle
-  // the first time the step needs a value inside it (a stiff step's f at its
-  // ends is off by the stiffness times the state's error, and an
-  // exponential step may span what no cubic follows). Where it fails, each
-  // value inside the step comes from the engine, run from the step's start.
-  bool hermite_trusted{}, checked{}, hermite_ok{};
+  // stiff; for the others it is checked against the engine (a stiff step's
+  // f at its ends is off by the stiffness times the state's error, and an
+  // exponential step may span what no cubic follows), and the step split
+  // into pieces where it does not serve.
+  bool hermite_trusted{};
+  Pieces pieces{};
+  double *f_at{};
 
   // Outputs: every step refined, or the output times.
   const double *tout{};
@@ -272,33 +332,54 @@ struct Hook {
     std::memcpy(out_x.add(), x, n * sizeof(double));
   }
 
-  dense::Segment segment() const { return dense::Segment{ta, tb, xa, fa, xb, fb, n}; }
-
-  // The Hermite polynomial against the engine at the step's middle, in the
-  // engine's own measure.
-  void check() {
-    checked = true;
-    hermite_ok = true;
-    if (hermite_trusted) return;
-    const double tm = ta + 0.5 * (tb - ta);
-    if (!advance(solve, ta, solve.y_now, tm, y_at)) return;
-    dense::hermite(segment(), tm, scratch_x);
-    double error = 0, size = 0;
-    for (std::size_t i = 0; i < n; ++i) {
-      error = std::fmax(error, std::fabs(scratch_x[i] / solve.s[i] - y_at[i]));
-      size = std::fmax(size, std::fabs(y_at[i]));
+  // Piece i's cubic against the engine at its middle, in the engine's own
+  // measure: it serves, or the piece is split there.
+  void examine(std::size_t i) {
+    const double tm = pieces.t[i] + 0.5 * (pieces.t[i + 1] - pieces.t[i]);
+    if (!advance(solve, pieces.t[i], pieces.y + i * n, tm, y_at)) {
+      pieces.state[i] = Pieces::cubic;  // nothing to check against
+      return;
     }
-    hermite_ok = error <= solve.engine->eps * std::fmax(solve.engine->p, size);
+    dense::hermite(pieces.segment(i), tm, scratch_x);
+    double error = 0, size = 0;
+    for (std::size_t k = 0; k < n; ++k) {
+      error = std::fmax(error, std::fabs(scratch_x[k] / solve.s[k] - y_at[k]));
+      size = std::fmax(size, std::fabs(y_at[k]));
+    }
+    if (error <= solve.engine->eps * std::fmax(solve.engine->p, size)) {
+      pieces.state[i] = Pieces::cubic;
+    } else if (pieces.count < pieces.capacity) {
+      slope(solve, tm, y_at, f_at);
+      for (std::size_t k = 0; k < n; ++k) {
+        scratch_x[k] = solve.s[k] * y_at[k];
+        f_at[k] *= solve.s[k];
+      }
+      pieces.split(i, tm, scratch_x, f_at, y_at);
+    } else {
+      pieces.state[i] = Pieces::engine;
+    }
   }
 
   // The solution at t inside the current step, unscaled.
   void at(double t, double *x) {
-    if (!checked) check();
-    if (!hermite_ok && advance(solve, ta, solve.y_now, t, y_at)) {
-      for (std::size_t i = 0; i < n; ++i) x[i] = solve.s[i] * y_at[i];
-      return;
+    for (;;) {
+      const std::size_t i = pieces.find(t);
+      switch (pieces.state[i]) {
+        case Pieces::unknown:
+          examine(i);
+          continue;
+        case Pieces::cubic:
+          dense::hermite(pieces.segment(i), t, x);
+          return;
+        case Pieces::engine:
+          if (advance(solve, pieces.t[i], pieces.y + i * n, t, y_at)) {
+            for (std::size_t k = 0; k < n; ++k) x[k] = solve.s[k] * y_at[k];
+          } else {
+            dense::hermite(pieces.segment(i), t, x);
+          }
+          return;
+      }
     }
-    dense::hermite(segment(), t, x);
   }
 
   // events(t, x): values, and when asked isterminal and direction. The
@@ -439,18 +520,39 @@ struct Hook {
     return stop_at;
   }
 
+  // The step's pieces up to `until` into the solution structure, each
+  // checked, with whether its cubic serves.
+  void keep_pieces(double until) {
+    for (std::size_t i = 0; i + 1 < pieces.count && direction * (pieces.t[i] - until) < 0;) {
+      if (pieces.state[i] == Pieces::unknown) {
+        examine(i);
+        continue;
+      }
+      *mesh_ok.add() = pieces.state[i] == Pieces::cubic ? 1 : 0;
+      if (direction * (pieces.t[i + 1] - until) < 0 || pieces.t[i + 1] == until) {
+        *mesh_t.add() = pieces.t[i + 1];
+        std::memcpy(mesh_x.add(), pieces.x + (i + 1) * n, n * sizeof(double));
+        std::memcpy(mesh_f.add(), pieces.f + (i + 1) * n, n * sizeof(double));
+      } else {
+        // A terminal event inside the piece ends the solution there.
+        *mesh_t.add() = until;
+        at(until, mesh_x.add());
+        dense::hermite_derivative(pieces.segment(i), until, mesh_f.add());
+      }
+      ++i;
+    }
+  }
+
   // The outputs that the step covers up to `until`.
   void write_outputs(double until) {
     double *x = scratch_x;
-    // One value inside the step costs the engine no more than the check.
+    // One or two values inside the step cost the engine no more than a check.
     std::size_t inside = refine - 1;
     if (tout_count > 0)
       for (inside = 0; tout_next + inside < tout_count && direction * (tout[tout_next + inside] - until) < 0;)
         ++inside;
-    if (!checked && !hermite_trusted && inside <= 1) {
-      checked = true;
-      hermite_ok = false;
-    }
+    if (pieces.count == 2 && pieces.state[0] == Pieces::unknown && inside <= 2 && !keep_mesh)
+      pieces.state[0] = Pieces::engine;
     if (tout_count > 0) {
       while (tout_next < tout_count && direction * (tout[tout_next] - until) <= 0) {
         at(tout[tout_next], x);
@@ -477,7 +579,6 @@ struct Hook {
     if (tb == ta) return true;
     ++steps;
     h_reached = tb - ta;
-    checked = false;
     double *const y = y_b;
     std::memcpy(y, run.x, n * sizeof(double));
     double *const y_engine = const_cast<double *>(run.x);
@@ -490,20 +591,10 @@ struct Hook {
       xb[i] = solve.s[i] * y[i];
       fb[i] = solve.s[i] * y_f[i];
     }
-    if (keep_mesh) check();
+    pieces.start(ta, xa, fa, solve.y_now, tb, xb, fb, y, hermite_trusted ? Pieces::cubic : Pieces::unknown);
     const double until = find_events();
     write_outputs(until);
-    if (keep_mesh) {
-      *mesh_ok.add() = hermite_ok ? 1 : 0;
-      *mesh_t.add() = until;
-      if (until == tb) {
-        std::memcpy(mesh_x.add(), xb, n * sizeof(double));
-        std::memcpy(mesh_f.add(), fb, n * sizeof(double));
-      } else {
-        at(until, mesh_x.add());
-        dense::hermite_derivative(segment(), until, mesh_f.add());
-      }
-    }
+    if (keep_mesh) keep_pieces(until);
     if (call_output() && stop == Stop::none) stop = Stop::output;
     show_progress(false);
     if (stop == Stop::none && steps >= max_steps) stop = Stop::max_steps;
@@ -571,7 +662,7 @@ void run(const mxArray *request, mxArray *&result, Blocks &blocks) {
   hook.tf = number(request, "tf");
   hook.direction = hook.tf < hook.t0 ? -1 : 1;
   hook.ta = hook.t0;
-  for (double **p : {&hook.xa, &hook.fa, &hook.xb, &hook.fb, &hook.y_f, &hook.y_b, &hook.y_at, &hook.scratch_x})
+  for (double **p : {&hook.xa, &hook.fa, &hook.xb, &hook.fb, &hook.y_f, &hook.y_b, &hook.y_at, &hook.f_at, &hook.scratch_x})
     *p = blocks.take<double>(n);
   const mxArray *tout = field(request, "tout");
   hook.tout_count = tout ? mxGetNumberOfElements(tout) : 0;
@@ -586,6 +677,7 @@ void run(const mxArray *request, mxArray *&result, Blocks &blocks) {
   hook.mesh_f = rows_of(blocks, n);
   hook.mesh_ok = rows_of(blocks, 1);
   hook.hermite_trusted = solve.table == &commands::rk;
+  hook.pieces.take(blocks, n, hook.hermite_trusted ? 2 : Pieces::most);
   hook.te = rows_of(blocks, 1);
   hook.xe = rows_of(blocks, n);
   hook.ie = rows_of(blocks, 1);

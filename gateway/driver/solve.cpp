@@ -286,29 +286,41 @@ void engine_request(Call &call, int index, const double *t, const double *y, dou
   }
 }
 
-void rhs(Solve &solve, double t, const double *y, double *f) {
+namespace {
+
+// f(t, y) from the user functions, whose values go to first (F, FU or FA)
+// and second (FI).
+void rhs_into(Solve &solve, double t, const double *y, double *f, double *first, double *second) {
   const std::size_t n = solve.n;
   switch (solve.rhs) {
     case Rhs::f:
-      call_user(solve, 0, &t, y, 1, solve.memo[0].pending);
-      std::memcpy(f, solve.memo[0].pending, n * sizeof(double));
+      call_user(solve, 0, &t, y, 1, first);
+      std::memcpy(f, first, n * sizeof(double));
       return;
     case Rhs::matrix_plus_g:
-      call_user(solve, 0, &t, y, 1, solve.memo[0].pending);
-      std::memcpy(f, solve.memo[0].pending, n * sizeof(double));
+      call_user(solve, 0, &t, y, 1, first);
+      std::memcpy(f, first, n * sizeof(double));
       for (std::size_t j = 0; j < n; ++j)
         for (std::size_t i = 0; i < n; ++i) f[i] += solve.b[i + j * n] * y[j];
       return;
-    case Rhs::linear: {
-      const double *a = solve.memo[0].pending;
-      call_user(solve, 0, &t, y, 1, solve.memo[0].pending);
-      call_user(solve, 1, &t, y, 1, solve.memo[1].pending);
-      std::memcpy(f, solve.memo[1].pending, n * sizeof(double));
+    case Rhs::linear:
+      call_user(solve, 0, &t, y, 1, first);
+      call_user(solve, 1, &t, y, 1, second);
+      std::memcpy(f, second, n * sizeof(double));
       for (std::size_t j = 0; j < n; ++j)
-        for (std::size_t i = 0; i < n; ++i) f[i] += a[i + j * n] * y[j];
+        for (std::size_t i = 0; i < n; ++i) f[i] += first[i + j * n] * y[j];
       return;
-    }
   }
+}
+
+}  // namespace
+
+void rhs(Solve &solve, double t, const double *y, double *f) {
+  rhs_into(solve, t, y, f, solve.memo[0].pending, solve.memo[1].pending);
+}
+
+void slope(Solve &solve, double t, const double *y, double *f) {
+  rhs_into(solve, t, y, f, solve.scratch, solve.scratch + solve.n * solve.n);
 }
 
 void move_to(Solve &solve, double t, const double *y) {

@@ -129,6 +129,9 @@ void engine_request(Call &call, int index, const double *t, const double *y, dou
 // there are kept as pending: move_to(t, y) makes them the memos.
 void rhs(Solve &solve, double t, const double *y, double *f);
 
+// f(t, y) in the scaled variables at any point, the memos untouched.
+void slope(Solve &solve, double t, const double *y, double *f);
+
 // Makes (t, y) the current point, with the values rhs() found there.
 void move_to(Solve &solve, double t, const double *y);
 
