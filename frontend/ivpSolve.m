@@ -154,11 +154,15 @@ function varargout = ivpSolve (command, fun, tspan, x0, varargin)
 % ivpSolve may be called from inside a user function; an error or Ctrl-C
 % inside one leaves nothing behind.
 %
-% Cost: one compiled driver calls the user functions directly, names and
-% handles alike, and does the outputs, events and differences between the
-% steps; on the cheapest right-hand sides it costs 1.0 to 1.1 times the bare
-% command (bench/solve_overhead.m), and a grid of 10,000 output times costs
-% no evaluations more than [t0 tf].
+% Cost: one compiled driver calls the user functions directly (in Octave
+% through its own interface, handles and names alike) and does the outputs,
+% events and differences between the steps: on the cheapest right-hand
+% sides ivpSolve with anonymous functions takes no longer than the bare
+% command with names over the same steps; an anonymous function that only
+% calls a file function pays for that call (bench/solve_overhead.m). With
+% ivpRK a grid of 10,000 output times costs no evaluation more than
+% [t0 tf]; the other commands pay for checking the cubic between steps, and
+% for pieces where it does not serve (bench/solve_work.m).
 %
 % Example (Van der Pol with mu = 1000, stiff; J and df/dt by differences):
 %   mu = 1000;
@@ -600,7 +604,6 @@ function [functions, labels, B] = check_functions (spec, fun, n, opts)
         error ('ivp:solve:input', 'ivpSolve: %s (%s) takes %d inputs, but %s calls %s with %s.', ...
                where, spec.labels{j}, declared, spec.name, spec.labels{j}, form_text (spec.forms{j}));
       end
-      u = direct (u);
     elseif strcmp (spec.labels{j}, 'FJ') && isnumeric (u) && isreal (u) && isequal (size (u), [n, n])
       u = full (double (u));       % a constant Jacobian
     else
@@ -615,9 +618,7 @@ function [functions, labels, B] = check_functions (spec, fun, n, opts)
       error ('ivp:solve:input', 'ivpSolve: the Jacobian is given twice, in fun and as the option Jacobian.');
     end
     u = opts.Jacobian;
-    if isa (u, 'function_handle')
-      u = direct (u);
-    elseif isnumeric (u)
+    if isnumeric (u)
       u = full (double (u));
     end
     functions{2} = u;
@@ -644,15 +645,6 @@ function check_name (name, what)
   found = exist (name);
   if found < 2 || found == 7
     error ('ivp:solve:input', 'ivpSolve: %s is ''%s'', which names no function that can be found.', what, name);
-  end
-end
-
-function u = direct (u)
-  % A handle to a function that is found by its name goes by its name, which
-  % calls it a little faster.
-  info = functions (u);
-  if strcmp (info.type, 'simple') && ~isempty (info.file) && strcmp (which (info.function), info.file)
-    u = info.function;
   end
 end
 

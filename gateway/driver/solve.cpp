@@ -13,6 +13,8 @@
 
 #if defined(HAVE_OCTAVE)
 #include <octave/quit.h>
+
+#include "host_call.h"
 #else
 extern "C" bool utIsInterruptPending(void);
 #endif
@@ -42,6 +44,7 @@ bool takes_x(Form form) { return form != Form::time; }
   throw r;
 }
 
+#if !defined(HAVE_OCTAVE)
 // What a result is, for a message: "a 3-by-1 double array", "a cell array".
 void describe(const mxArray *result, char *out, std::size_t capacity) {
   if (result == nullptr) {
@@ -53,6 +56,7 @@ void describe(const mxArray *result, char *out, std::size_t capacity) {
            static_cast<std::size_t>(mxGetN(result)), mxGetClassName(result));
   }
 }
+#endif
 
 // What user function `index` must return, for a message.
 void requirement(const Solve &solve, int index, std::size_t columns, char *out, std::size_t capacity) {
@@ -189,6 +193,7 @@ void prepare(Solve &solve) {
   solve.y_now = solve.blocks->take<double>(n);
   solve.column = solve.blocks->take<double>(n);
   solve.scratch = solve.blocks->take<double>(n * (2 * n + 3));
+  if (solve.scaled) solve.arguments = solve.blocks->take<double>(n * (n + 1));
 }
 
 void call_host(const Function &fn, int nargout, mxArray **outputs, int nargs, mxArray **args) {
@@ -207,6 +212,31 @@ void call_user(Solve &solve, int index, const double *t, const double *y, std::s
   Function &fn = solve.functions[index];
   const UserFunctionSpec &spec = solve.table->functions[index];
   const std::size_t n = solve.n;
+  const std::size_t result_columns = spec.shape == Shape::matrix ? n : columns;
+  const double at = t ? *t : solve.t_now;
+#if defined(HAVE_OCTAVE)
+  const double *x = nullptr;
+  if (takes_x(spec.form)) {
+    x = y;
+    if (solve.scaled) {
+      for (std::size_t k = 0; k < n * columns; ++k) solve.arguments[k] = solve.s[k % n] * y[k];
+      x = solve.arguments;
+    }
+  }
+  char got[96];
+  const host::Outcome outcome = host::call(fn.given == Given::handle ? fn.value : nullptr, fn.name,
+                                           takes_t(spec.form) ? t : nullptr, x, n, columns, result_columns, out,
+                                           got, sizeof got);
+  ++fn.count;
+  if (outcome == host::Outcome::unfit) {
+    char what[160];
+    requirement(solve, index, columns, what, sizeof what);
+    refuse("ivp:solve:result", "ivpSolve: %s must return %s; at t = %g it returned %s.", fn.label, what, at, got);
+  }
+  if (outcome == host::Outcome::complex)
+    refuse("ivp:solve:result", "ivpSolve: %s must return real values; at t = %g it returned complex ones.", fn.label,
+           at);
+#else
   // Fresh arguments every time: an array once handed to the host may share
   // its data with what the user function keeps.
   mxArray *args[2];
@@ -224,11 +254,9 @@ void call_user(Solve &solve, int index, const double *t, const double *y, std::s
   while (count > 0) mxDestroyArray(args[--count]);
   ++fn.count;
 
-  const std::size_t result_columns = spec.shape == Shape::matrix ? n : columns;
   if (result != nullptr) data_first(result);
   const bool fits = result != nullptr && (mxIsNumeric(result) || mxIsLogical(result)) &&
                     mxGetNumberOfDimensions(result) == 2 && mxGetM(result) == n && mxGetN(result) == result_columns;
-  const double at = t ? *t : solve.t_now;
   if (!fits) {
     char what[160], got[96];
     requirement(solve, index, columns, what, sizeof what);
@@ -240,6 +268,7 @@ void call_user(Solve &solve, int index, const double *t, const double *y, std::s
            at);
   read_real(result, out, n * result_columns);
   mxDestroyArray(result);
+#endif
   if (!solve.scaled) return;
   if (spec.shape == Shape::matrix) {
     for (std::size_t j = 0; j < n; ++j)

@@ -115,8 +115,9 @@ struct Solve {
   double span;
   bool default_floor;
 
-  // Scratch for the differences: N * (N + 2) reals, and N more.
-  double *scratch, *column;
+  // Scratch for the differences: N * (2N + 3) reals, and N more; the states
+  // handed to F, scaled back (N * (N + 1), with Scale).
+  double *scratch, *column, *arguments;
 };
 
 // Sets up a solve's functions and scratch; the caller fills in the rest.
