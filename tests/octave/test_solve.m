@@ -182,6 +182,8 @@ function test_solve (built)
   % Messages of ivpSolve itself (id ivp:solve:input) and about a user
   % function's result (ivp:solve:result), each naming what is at fault.
   anon = @(t, x) -x;
+  grows = @(t, x) [-x; ones(x(1) > 1)];    % a third value once x(1) is moved up
+  first_column = @(x) -x(:, 1);             % not vectorized
   wrong_calls = {
     {anon, [0 1], 1}, 'ivpSolve: the command comes first, then the function: where ode45 (f, tspan, x0) is called, call ivpSolve (''ivpRK'', f, tspan, x0), or ivpSolve (''ivpStiff'', f, tspan, x0) for a stiff problem (as ode15s or ode23s); help ivpSolve lists the six.'
     {anon, [0 1], 1, odeset('RelTol', 1e-3)}, 'ivpSolve: the command comes first, then the function: where ode45 (f, tspan, x0) is called, call ivpSolve (''ivpRK'', f, tspan, x0), or ivpSolve (''ivpStiff'', f, tspan, x0) for a stiff problem (as ode15s or ode23s); help ivpSolve lists the six.'
@@ -224,6 +226,10 @@ function test_solve (built)
     {'ivpStiff', {anon, @(t, x) [1, 2]}, [0 1], 1}, 'ivpSolve: fun{2} (FJ, @(t, x) [1, 2]) must return a 1-by-1 matrix; at t = 0 it returned a 1-by-2 double array.'
     {'ivpExpoA', {@(t) -1, @(t) [1; 1]}, [0 1], 1}, 'ivpSolve: fun{2} (FI, @(t) [1; 1]) must return a column of 1 value, one for each component of x0; at t = 0 it returned a 2-by-1 double array.'
     {'ivpRK', anon, [0 1], 1, 'Events', @(t, x) deal ([x, x], 1, 0)}, 'ivpSolve: Events (@(t, x) deal ([x, x], 1, 0)) must return [value, isterminal, direction], three real vectors of 2 values (as many as at the start); at t = 0 its isterminal has 1.'
+    % Wrong results met only by the differences, with Scale, or as Vectorized.
+    {'ivpStiff', grows, [0 1], [1; 1]}, sprintf('ivpSolve: fun (F, %s) must return a column of 2 values, one for each component of x0; at t = 0 it returned a 3-by-1 double array.', func2str (grows))
+    {'ivpStiff', grows, [0 1], [1; 1], 'Scale', [2; 3]}, sprintf('ivpSolve: fun (F, %s) must return a column of 2 values, one for each component of x0; at t = 0 it returned a 3-by-1 double array.', func2str (grows))
+    {'ivpStiffA', {first_column}, [0 1], [1; 2], 'Vectorized', true}, sprintf('ivpSolve: fun{1} (F, %s) must return a 2-by-3 matrix, one column for each of the 3 states it is given (Vectorized); at t = 0 it returned a 2-by-1 double array.', func2str (first_column))
   };
   for i = 1:rows (wrong_calls)
     failures = expect_error (failures, sprintf ('ivpSolve message %d', i), wrong_calls{i, 2}, 2, 'ivpSolve', wrong_calls{i, 1});
