@@ -8,24 +8,27 @@
 // functions (the command's user functions in its order: handles, names, a
 // constant matrix, or [] where the driver forms FJ or FT by differences),
 // labels (how messages name each), B, t0, tf, tout (output times; empty for
-// every step, refined), refine, tspan (for OutputFcn's 'init'), x0, scale,
-// eps, p, h, hmin (NaN: the default floor), hmax, max_steps, vectorized,
-// pattern (the rows of a sparse Jacobian, or []), events, events_label,
-// output, output_label, output_sel, nonnegative, progress, keep_mesh.
+// every step, refined), refine, x0, scale, eps, p, h, hmin (NaN: the default
+// floor), hmax, max_steps, vectorized, pattern (the sparse pattern of the
+// Jacobian, or []), fd_floor (the floor of the difference increments, scaled),
+// events, events_label, output, output_label, output_sel, nonnegative,
+// progress, keep_mesh.
 //
 // The run is the command's own: its table (gateway/commands), its engine,
 // and the commands' loop (kiv_loop.hpp), one engine step a pass, with the
 // cap Hmax on every step including the first. After each step a hook
 // evaluates f at the new point (which the engine's next step asks for and
-// gets from the memo), writes the output times the step covers from the
-// cubic Hermite interpolant, locates events, calls the output function,
-// shows progress, and counts the steps against the bound.
+// gets from the memo), writes the output times the step covers (from the
+// cubic Hermite polynomial where it serves, see Pieces), locates events,
+// calls the output function, shows progress, and counts the steps against
+// the bound.
 //
 // result: status ('reached', 'event', 'output', 'failed', 't0_unchanged',
 // 't0_unchanged_at_hmax', 'x_unchanged', 'max_steps', 'refused'), message and
 // identifier (refused: a user function's result, which ivpSolve raises),
-// t and x (the outputs, N by m), te, xe, ie, mesh_t, mesh_x, mesh_f (the
-// accepted steps, with keep_mesh), evaluations (of each user function),
+// t and x (the outputs, N by m), te, xe, ie, mesh_t, mesh_x, mesh_f and
+// mesh_ok (with keep_mesh: the points of the solution, their f, and whether
+// the cubic serves after each), evaluations (of each user function),
 // fd_evaluations, event_evaluations, steps, t_reached, h_reached (the last
 // accepted step), warning (check mode).
 #include <algorithm>
@@ -193,7 +196,7 @@ struct Rows {
     return data + width * count++;
   }
   const double *last() const { return count ? data + width * (count - 1) : nullptr; }
-  // A width-by-count matrix of the records (with a transposed view for width 1: a row).
+  // A width-by-count matrix of the records (a row for width 1).
   mxArray *matrix() const {
     mxArray *m = mxCreateDoubleMatrix(width, count, mxREAL);
     if (count) std::memcpy(mxGetPr(m), data, width * count * sizeof(double));
@@ -460,7 +463,11 @@ struct Hook {
     shown = true;
     mexPrintf("\rivpSolve: t = %-12.6g (%3.0f%% of [%g, %g]), %lld steps, the last %.3g long, %.0f s ", tb,
               100 * (tb - t0) / (tf - t0), t0, tf, static_cast<long long>(steps), h_reached, elapsed);
-    mexEvalString("drawnow;");
+#if defined(HAVE_OCTAVE)
+    mexEvalString("fflush (stdout);");
+#else
+    mexEvalString("drawnow;");  // flushes MATLAB's command window
+#endif
   }
 
   // The events of the step (ta, tb]: each crossing located on the
@@ -677,7 +684,9 @@ void run(const mxArray *request, mxArray *&result, Blocks &blocks) {
   hook.mesh_f = rows_of(blocks, n);
   hook.mesh_ok = rows_of(blocks, 1);
   hook.hermite_trusted = solve.table == &commands::rk;
-  hook.pieces.take(blocks, n, hook.hermite_trusted ? 2 : Pieces::most);
+  // Pieces for checking the cubic, fewer where the state is large.
+  const std::size_t pieces = std::clamp<std::size_t>((std::size_t{1} << 22) / (3 * n), 3, Pieces::most);
+  hook.pieces.take(blocks, n, hook.hermite_trusted ? 2 : pieces);
   hook.te = rows_of(blocks, 1);
   hook.xe = rows_of(blocks, n);
   hook.ie = rows_of(blocks, 1);

@@ -192,8 +192,15 @@ void prepare(Solve &solve) {
   }
   solve.y_now = solve.blocks->take<double>(n);
   solve.column = solve.blocks->take<double>(n);
-  solve.scratch = solve.blocks->take<double>(n * (2 * n + 3));
-  if (solve.scaled) solve.arguments = solve.blocks->take<double>(n * (n + 1));
+  // Scratch for differences (N columns of points and their values), or for
+  // A(t) of ivpExpoA, or for the f of a point; the states handed to F when
+  // they are scaled back.
+  bool differences = false;
+  for (std::size_t k = 1; k < solve.table->functions.size(); ++k)
+    differences = differences || solve.functions[k].given == Given::nothing;
+  const std::size_t scratch = differences ? n * (2 * n + 3) : solve.rhs == Rhs::linear ? n * (n + 1) : n;
+  solve.scratch = solve.blocks->take<double>(scratch);
+  if (solve.scaled) solve.arguments = solve.blocks->take<double>(solve.vectorized && differences ? n * (n + 1) : n);
 }
 
 void call_host(const Function &fn, int nargout, mxArray **outputs, int nargs, mxArray **args) {

@@ -115,8 +115,8 @@ struct Solve {
   double span;
   bool default_floor;
 
-  // Scratch for the differences: N * (2N + 3) reals, and N more; the states
-  // handed to F, scaled back (N * (N + 1), with Scale).
+  // Scratch (for the differences N * (2N + 3) reals), N more, and the states
+  // handed to the user functions, scaled back (with Scale).
   double *scratch, *column, *arguments;
 };
 
