@@ -38,10 +38,13 @@ function varargout = ivpSolve (command, fun, tspan, x0, varargin)
 %   t, X     with tspan = [t0 tf], the steps the command took (each refined
 %            by Refine points); with more times, exactly those. Row k of X is
 %            the state at t(k). One call integrates the whole span; values
-%            between steps come from a cubic Hermite interpolant of each step
-%            (f at both its ends), accurate to the run's tolerance. After a
-%            terminal event the last row is the event; after a failure, the
-%            last point the run reached.
+%            between steps come from the cubic Hermite polynomial of each step
+%            (x and f at both its ends) where it serves (always for ivpRK;
+%            for the others checked against the command at the step's
+%            middle), else from the command run from within the step: within
+%            a few units of Eps (bench/README.md). After a terminal event
+%            the last row is the event; after a failure, the last point the
+%            run reached.
 %   te, xe, ie  the events found (time, state, index of the event), empty
 %            without Events
 %   stats    a struct: command, steps, evaluations (calls of each user
@@ -51,9 +54,11 @@ function varargout = ivpSolve (command, fun, tspan, x0, varargin)
 %            event_evaluations, wall_time (seconds), t_reached, failed,
 %            message (why it failed, else ''), and ode45's nsteps and nfevals
 %   sol      with one output: a struct with ode45's fields solver, x (the
-%            times of the steps, a row), y (the states there, a column
-%            each), xe, ye, ie (events), stats, and idata (what ivpEval
-%            needs); ivpEval(sol, t) gives the solution at any t in the span
+%            times of the steps and of the points between them that the
+%            check added, a row), y (the states there, a column each), xe,
+%            ye, ie (events), stats, and idata (what ivpEval needs, the user
+%            functions with it); ivpEval(sol, t) gives the solution at any t
+%            in the span
 % With no output, the solution is plotted as it is computed (odeplot).
 %
 % Options: as one struct (odeset's, or any struct of the names below), as

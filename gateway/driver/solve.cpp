@@ -102,9 +102,15 @@ void f_columns(Solve &solve, const double *t, const double *points, std::size_t 
   }
 }
 
-bool in_pattern(const Solve &solve, std::size_t i, std::size_t j) {
-  if (solve.starts == nullptr) return true;
-  return std::binary_search(solve.rows + solve.starts[j], solve.rows + solve.starts[j + 1], i);
+// Calls visit(i) for each row of column j that the pattern holds (every row
+// without one).
+template <class Visit>
+void rows_of(const Solve &solve, std::size_t j, Visit &&visit) {
+  if (solve.starts == nullptr) {
+    for (std::size_t i = 0; i < solve.n; ++i) visit(i);
+    return;
+  }
+  for (std::size_t k = solve.starts[j]; k < solve.starts[j + 1]; ++k) visit(solve.rows[k]);
 }
 
 // The Jacobian of F at (t, y) by forward differences, a column group at a
@@ -134,8 +140,7 @@ void fd_jacobian(Solve &solve, const double *t, const double *y, double *jac) {
   std::fill(jac, jac + n * n, 0.0);
   for (std::size_t j = 0; j < n; ++j) {
     const double *fj = values + solve.group_of[j] * n;
-    for (std::size_t i = 0; i < n; ++i)
-      if (in_pattern(solve, i, j)) jac[i + j * n] = (fj[i] - f0[i]) / delta[j];
+    rows_of(solve, j, [&](std::size_t i) { jac[i + j * n] = (fj[i] - f0[i]) / delta[j]; });
   }
 
   const double *back = values + groups * n;
@@ -155,14 +160,11 @@ void fd_jacobian(Solve &solve, const double *t, const double *y, double *jac) {
   for (std::size_t j = 0; j < n; ++j) {
     const double *fj = values + solve.group_of[j] * n;
     double forward = 0, backward = 0;
-    for (std::size_t i = 0; i < n; ++i) {
-      if (!in_pattern(solve, i, j)) continue;
+    rows_of(solve, j, [&](std::size_t i) {
       forward = std::fmax(forward, std::fabs(jac[i + j * n]));
       backward = std::fmax(backward, std::fabs((f0[i] - fj[i]) / delta[j]));
-    }
-    if (backward < forward)
-      for (std::size_t i = 0; i < n; ++i)
-        if (in_pattern(solve, i, j)) jac[i + j * n] = (f0[i] - fj[i]) / delta[j];
+    });
+    if (backward < forward) rows_of(solve, j, [&](std::size_t i) { jac[i + j * n] = (f0[i] - fj[i]) / delta[j]; });
   }
 }
 

@@ -86,10 +86,12 @@ function calls = corpus_calls ()
     calls{end+1} = entry (pr.command, pr.names, [pr.lead, {pr.t0, pr.t1, pr.x0, 0.3, 1e-14, 1, 1e-8, 1e10}], 2, [pr.what ' P 1e10']);
     % Failures and runs that make no progress.
     calls{end+1} = entry (pr.command, pr.names, [pr.lead, {pr.t0, pr.t1, pr.x0, 0.5, 0.4, 1, 1e-14, 1}], 2, [pr.what ' floor fails']);
-    if (! strncmp (pr.command, 'ivpStiff', 8))   % a Rosenbrock run whose steps may not grow crawls for minutes
+    % A Rosenbrock run whose steps may not grow (Hmax 0), or that no step can
+    % satisfy with no floor (eps 0, Hmin 0), goes on for many minutes.
+    if (! strncmp (pr.command, 'ivpStiff', 8))
       calls{end+1} = entry (pr.command, pr.names, [pr.lead, {pr.t0, pr.t1, pr.x0, 0.5, 1e-12, 0, 1e-8, 1}], 2, [pr.what ' Hmax 0']);
+      calls{end+1} = entry (pr.command, pr.names, [pr.lead, {pr.t0, pr.t1, pr.x0, 0.5, 0, 1, 0, 1}], 2, [pr.what ' eps 0']);
     end
-    calls{end+1} = entry (pr.command, pr.names, [pr.lead, {pr.t0, pr.t1, pr.x0, 0.5, 0, 1, 0, 1}], 2, [pr.what ' eps 0']);
   end
   % Wrong inputs and wrong results: every command, the fixtures of the
   % message suites.

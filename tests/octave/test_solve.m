@@ -329,6 +329,21 @@ function test_solve (built)
     failures{end+1} = sprintf ('OutputFcn returning true: %d calls, t(end) = %g', numel (IVP_OUTPUT), t(end));
   end
 
+  % With no output, ivpSolve plots as ode45 does, through odeplot (where
+  % Octave can draw at all).
+  if (! isempty (available_graphics_toolkits ()))
+    checks += 1;
+    try
+      evalc ('ivpSolve (''ivpRK'', @(t, x) [x(2); -x(1)], [0 3], [1; 0]);');
+      if (isempty (get (0, 'currentfigure')) || isempty (findobj (gcf (), 'type', 'line')))
+        failures{end+1} = 'ivpSolve with no output drew nothing';
+      end
+    catch err
+      failures{end+1} = sprintf ('ivpSolve with no output: %s', err.message);
+    end
+    close all;
+  end
+
   % Failures keep what was computed: the rows up to the last point reached,
   % the time reached in the warning and in stats, and advice that fits.
   % (Warnings are caught by evalc: a warning turned off does not reach lastwarn.)
