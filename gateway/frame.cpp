@@ -30,7 +30,7 @@ bool is_number(const mxArray *a) { return mxIsNumeric(a) && mxGetM(a) == 1 && mx
 void check_counts(const CommandTable &table, int nlhs, int nrhs) {
   if (nrhs != table.input_count()) msg::raise(msg::input_count(table.input_count(), nrhs, table.help_topic));
   if (nlhs != 1 && nlhs != 2) {
-    if (table.fixed_output_count_message) msg::raise(table.fixed_output_count_message);
+    if (table.fixed_output_count_message) msg::raise(msg::fixed_output_count(table.fixed_output_count_message));
     msg::raise(msg::output_count(nlhs, table.help_topic));
   }
 }
