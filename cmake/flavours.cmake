@@ -69,35 +69,32 @@ function(kiv_use_flavour target id)
 endfunction()
 
 # kiv_private_blas(<id>): libkiv_blas<suffix>.so, the engines' private copy
-# of the flavour's static OpenBLAS. It exports the routines the engines call
-# under names of their own, kiv_dgemm_ for dgemm_ and so on, and keeps every
-# other symbol local: the usual names, which a host's BLAS may already have
-# loaded with another integer width (Octave's is 32-bit), are bound inside
-# the library when it is linked and can never be reached from outside it.
+# of the flavour's static OpenBLAS (engines/common/private_blas.c). It exports
+# the routines the engines call under names of their own, kiv_dgemm_ for
+# dgemm_ and so on, and keeps every other symbol local: the usual names,
+# which a host's BLAS may already have loaded with another integer width
+# (Octave's is 32-bit), are bound inside the library when it is linked and
+# can never be reached from outside it.
 function(kiv_private_blas id)
   set(suffix ${KIV_${id}_SUFFIX})
   set(target kiv_blas_${id})
-  set(dir ${CMAKE_CURRENT_BINARY_DIR}/${target})
-  set(exports)
-  set(aliases)
-  foreach(routine IN LISTS KIV_BLAS_ROUTINES)
-    list(APPEND exports kiv_${routine}_)
-    list(APPEND aliases LINKER:-u,${routine}_ LINKER:--defsym,kiv_${routine}_=${routine}_)
-  endforeach()
+  set(exports ${KIV_BLAS_ROUTINES})
+  list(TRANSFORM exports PREPEND kiv_)
+  list(TRANSFORM exports APPEND _)
   string(TOUPPER "${target}" node)
   list(JOIN exports "; " symbols)
-  file(WRITE ${dir}/exports.map "${node} {\n  global: ${symbols};\n  local: *;\n};\n")
-  # The library is the archive's routines alone.
-  file(WRITE ${dir}/blas.c "/* libkiv_blas: only the routines linked from the archive. */\n")
+  set(map ${CMAKE_CURRENT_BINARY_DIR}/${target}.map)
+  file(WRITE ${map} "${node} {\n  global: ${symbols};\n  local: *;\n};\n")
 
-  add_library(${target} SHARED ${dir}/blas.c)
+  add_library(${target} SHARED ${PROJECT_SOURCE_DIR}/engines/common/private_blas.c)
   kiv_use_flavour(${target} ${id})
+  target_include_directories(${target} PRIVATE ${PROJECT_SOURCE_DIR}/include)
   set_target_properties(${target} PROPERTIES
     OUTPUT_NAME kiv_blas_${suffix}
     VERSION ${PROJECT_VERSION} SOVERSION ${PROJECT_VERSION_MAJOR}
-    LINK_DEPENDS "${dir}/exports.map;${KIV_${id}_BLAS}")
-  target_link_options(${target} PRIVATE ${aliases}
-    LINKER:--version-script=${dir}/exports.map LINKER:--no-undefined LINKER:--as-needed)
+    LINK_DEPENDS "${map};${KIV_${id}_BLAS}")
+  target_link_options(${target} PRIVATE
+    LINKER:--version-script=${map} LINKER:--no-undefined LINKER:--as-needed)
   target_link_libraries(${target} PRIVATE ${KIV_${id}_BLAS} gfortran m pthread)
 endfunction()
 
