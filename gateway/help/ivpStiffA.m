@@ -34,7 +34,9 @@
 %   H1     the step size to continue with: pass it as H to the next call
 %          that starts at T.
 %
-% Messages
+% Messages (each carries the identifier ivp:ivpStiffA:<kind>, by which code can
+% catch it: inputCount, outputCount, invalidInput for the "Input" messages,
+% badResult for the "Function" ones, failed, noProgress)
 %   10 inputs required but .. provided. Run "help ivpStiff" to see help
 %   One or two outputs required but .. provided. Run "help ivpStiff" to see help
 %   Input #1 ('F') is not a string.       (likewise #2 ('FJ'))
@@ -63,12 +65,28 @@
 %                          below what the state can resolve
 %   Input #5 (X) has too many rows for this build.
 %
-% Example (Robertson's chemical reaction to t = 40; the functions may as
-% well be files):
-%   function y = robertson (x), y = [-0.04 * x(1) + 1e4 * x(2) * x(3); 0.04 * x(1) - 1e4 * x(2) * x(3) - 3e7 * x(2)^2; 3e7 * x(2)^2]; end
-%   function J = robertson_jacobian (x), J = [-0.04, 1e4 * x(3), 1e4 * x(2); 0.04, -1e4 * x(3) - 6e7 * x(2), -1e4 * x(2); 0, 6e7 * x(2), 0]; end
-%   x1 = ivpStiffA ('robertson', 'robertson_jacobian', 0, 40, [1; 0; 0], 1e-6, 1e-14, 40, 1e-8, 1e-3)
+% Example (Robertson's chemical reaction to t = 40, with the functions
+% robertson_rhs.m and robertson_jacobian.m of the examples folder beside the
+% command):
+%   addpath (fullfile (fileparts (which ('ivpStiffA')), 'examples'));
+%   x1 = ivpStiffA ('robertson_rhs', 'robertson_jacobian', 0, 40, [1; 0; 0], 1e-6, 1e-14, 40, 1e-8, 1e-3)
 %
 % See also ivpStiff, ivpExpo.
 
 % SPDX-License-Identifier: BSD-3-Clause
+
+%!test
+%! % Robertson's reaction (the examples folder's functions) keeps its total
+%! % to rounding and meets the reference of Hairer and Wanner's test set at
+%! % t = 40 within a hundred times eps
+%! addpath (fullfile (fileparts (which ('ivpStiffA')), 'examples'));
+%! x1 = ivpStiffA ('robertson_rhs', 'robertson_jacobian', 0, 40, [1; 0; 0], 1e-6, 1e-14, 40, 1e-10, 1e-3);
+%! assert (sum (x1), 1, 1e-14);
+%! assert (x1, [0.7158270687193687; 9.185534764529270e-6; 0.2841637457458170], -1e-8);
+
+%!error id=ivp:ivpStiffA:inputCount x = ivpStiffA ('robertson_rhs');
+%!error id=ivp:ivpStiffA:badResult x = ivpStiffA ('robertson_rhs', 'robertson_rhs', 0, 40, [1; 0; 0], 1e-6, 1e-14, 40, 1e-10, 1e-3);
+
+%!demo
+%! addpath (fullfile (fileparts (which ('ivpStiffA')), 'examples'));
+%! x1 = ivpStiffA ('robertson_rhs', 'robertson_jacobian', 0, 40, [1; 0; 0], 1e-6, 1e-14, 40, 1e-8, 1e-3)
