@@ -43,8 +43,22 @@ void kiv_dgetrs_(const char *trans, const kiv_int *n, const kiv_int *nrhs, const
 }
 
 // The operations the engines use: unit increments, leading dimension N, no
-// transposition. n is handed to BLAS as received.
+// transposition. n is handed to BLAS as received. Internal to each file
+// that includes them, as the processor-specific clones below must be.
 namespace kiv::blas {
+namespace {
+
+#if defined(KIV_FLAVOUR_ILP64)
+// y[i] <- fma(a, x[i], y[i]) for i < n. std::fma is exact on every
+// processor, but without the processor's FMA instructions it is a call into
+// the maths library for each component, which made SRKE's steps several
+// times slower (N = 30 to 200); a clone for processors that have them is
+// chosen when the library is loaded.
+[[gnu::target_clones("fma", "default"), maybe_unused]] void fused_axpy(kiv_int n, double a, const double *x,
+                                                                     double *y) {
+  for (kiv_int i = 0; i < n; ++i) y[i] = std::fma(a, x[i], y[i]);
+}
+#endif
 
 inline constexpr kiv_int unit = 1;
 
@@ -81,7 +95,7 @@ inline void axpy(const kiv_int &n, double a, const double *x, double *y) {
   if (a == 0.0) return;
 #if defined(KIV_FLAVOUR_ILP64)
   const kiv_int fused = n - n % 16;
-  for (kiv_int i = 0; i < fused; ++i) y[i] = std::fma(a, x[i], y[i]);
+  fused_axpy(fused, a, x, y);
   for (kiv_int i = fused; i < n; ++i) {
     const double product = a * x[i];
     y[i] = y[i] + product;
@@ -131,4 +145,5 @@ inline void getrs(const kiv_int &n, const kiv_int &nrhs, const double *lu, const
   kiv_dgetrs_("N", &n, &nrhs, lu, &n, pivots, b, &n, &info, 1);
 }
 
+}  // namespace
 }  // namespace kiv::blas
