@@ -583,8 +583,26 @@ void rodas5p_control_factors(const std::vector<Problem> &list) {
   }
 }
 
-int main() {
+// With the argument "lines": the entries' work-precision line of each
+// problem (eps from 1e-3 to 1e-13 in quarter decades), one run a line as
+// label|eps|error at T|evaluations, for compare_lines.m to set the lines of
+// two builds of the engine side by side.
+void entries_lines(const std::vector<Problem> &list) {
+  for (const Problem &pb : list) {
+    const std::vector<double> reference = reference_of(pb);
+    for (double eps : eps_range()) {
+      const Run r = integrate(pb, eps);
+      std::printf("%s|%.6g|%.6g|%ld\n", pb.label.c_str(), eps, error_at_end(r.x, reference), r.counts.all());
+    }
+  }
+}
+
+int main(int argc, char **argv) {
   const std::vector<Problem> list = problems();
+  if (argc > 1 && std::string(argv[1]) == "lines") {
+    entries_lines(list);
+    return 0;
+  }
   why_rodasp(list);
   rodas5p_against_rodasp(list);
   entries_against_rodasp(list);
