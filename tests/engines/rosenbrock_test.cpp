@@ -13,6 +13,7 @@
 #include "kiv_loop.hpp"
 #include "rodas.h"
 #include "rosenbrock.h"
+#include "stiff_test_set.h"
 #include "support.h"
 
 namespace kiv::test {
@@ -248,16 +249,8 @@ TEST(Rosenbrock, NaNRightHandSideFailsAtTheFloorWithStateUntouched) {
 
 Scalarish robertson_problem() {
   Scalarish s;
-  s.f = [](double, const double *y, double *o) {
-    o[0] = -0.04 * y[0] + 1e4 * y[1] * y[2];
-    o[1] = 0.04 * y[0] - 1e4 * y[1] * y[2] - 3e7 * y[1] * y[1];
-    o[2] = 3e7 * y[1] * y[1];
-  };
-  s.jacobian = [](double, const double *y, double *j) {
-    j[0] = -0.04, j[1] = 0.04, j[2] = 0;
-    j[3] = 1e4 * y[2], j[4] = -1e4 * y[2] - 6e7 * y[1], j[5] = 6e7 * y[1];
-    j[6] = 1e4 * y[1], j[7] = -1e4 * y[1], j[8] = 0;
-  };
+  s.f = [](double, const double *y, double *o) { test_set::robertson(y, o); };
+  s.jacobian = [](double, const double *y, double *j) { test_set::robertson_jacobian(y, j); };
   s.ft = [](double, const double *, double *o) { o[0] = o[1] = o[2] = 0; };
   return s;
 }
