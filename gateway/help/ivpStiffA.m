@@ -24,7 +24,9 @@
 %          even a step of |Hmin| fails the test, the command fails.
 %   Hmax   the largest step that growth may propose (its size is used)
 %   eps    the tolerance: a step is accepted when its error measure is at
-%          most eps and every component of it is finite
+%          most eps, every component of it is finite, and the Jacobian at
+%          its start still describes f at its end (a step over which f
+%          turns far stiffer than that Jacobian says is tried shorter)
 %   P      the error measure is the largest component of the error estimate,
 %          divided by the largest component magnitude of the new state when
 %          that is at least P (relative), otherwise not divided (absolute)
@@ -50,7 +52,10 @@
 %                          the function returned complex values
 %   ivpStiffA failed to converge
 %                          no step of size |Hmin| or more passed the error
-%                          test (check the Jacobian, lower Hmin or raise eps)
+%                          test (check the Jacobian, lower Hmin or raise eps);
+%                          also when the Jacobian holds Inf or NaN, and when
+%                          the state or f is above about 1e306 in size, where
+%                          the method's stages overflow (scale the problem)
 %   Input #3 (T0) is not finite.          (likewise #4 (T))
 %   Input #6 (H) is zero but T differs from T0.
 %   Input #9 (eps) is NaN.                (likewise Hmin, Hmax, P)

@@ -7,6 +7,9 @@ function test_reproducers (built)
   half = -0.5 * eye (2);
   rob = [1; 0; 0];
   rober = [0.2083340149701255e-07; 0.8333360770334713e-13; 0.9999999791665050];
+  rober_001 = [0.99960068268829427; 3.6450478878436286e-05; 0.00036286683282836345];
+  rober_1e4 = [0.10730042853828324; 4.8001669725956262e-07; 0.89269909144501591];
+  rober_40 = [0.7158270687193099; 0.9185534764557338e-05; 0.2841637457342867];
   % what, command, inputs, expected: a message (char), messages of which any
   % will do (cell: whether a floor try at eps = 0 has an error of exactly
   % zero depends on the last bits of the flavour's OpenBLAS), or the state at
@@ -49,6 +52,19 @@ function test_reproducers (built)
     'zero state with P = 0', 'ivpStiff', {'u_vec_tx', 'u_mat_tx', 'u_vec_t0', 0, 1, [0; 0], 1, 0, 1, 1e-10, 0}, [0; 0], 0
     'interval of 4.9e-324', 'ivpStiff', {'u_vec_tx', 'u_mat_tx', 'u_vec_t0', 0, 4.9e-324, [1; 2], 1, 0, 1, 1e-10, 1}, [1; 2], 0
     'interval of -1e-310 from a tiny state', 'ivpStiffA', {'u_vec_x', 'u_mat_x', 0, -1e-310, [1e-310; 2], 1, 0, 1, 1e-10, 1}, [1e-310; 2], 4 * u
+    % The Rosenbrock commands: a first step as long as the interval left
+    % Robertson's y2 below its unstable equilibrium at loose eps, and the run
+    % failed; states at T within 50 eps (the bound of the engine's scan,
+    % rosenbrock_scan_test.cpp) of lsode's references at 1e-13. A Jacobian
+    % entry of Inf froze its component; f near the largest double with
+    % Hmin = 0 never ended; a state near it overflows the stages (the help
+    % says so).
+    'Robertson, first step the interval, eps 1e-3', 'ivpStiff', {'rp_robertson', 'rp_robertson_jac', 'u_vec_t0', 0, 0.01, rob, 0.01, 1e-14, 0.01, 1e-3, 1e-3}, rober_001, 50 * 1e-3
+    'Robertson to 1e4, first step the interval, eps 1e-2', 'ivpStiffA', {'rp_robertson_x', 'rp_robertson_x_jac', 0, 1e4, rob, 1e4, 1e-14, 1e4, 1e-2, 1}, rober_1e4, 50 * 1e-2
+    'infinite Jacobian entry', 'ivpStiff', {'u_vec_tx', 'rp_jac_inf', 'u_vec_t0', 0, 1, [1; 2], 1, 0, 1, 1e-10, 1}, 'ivpStiff failed to converge', []
+    'f near the largest double, Hmin 0', 'ivpStiff', {'rp_near_overflow', 'u_vec_t0', 'u_vec_t0', 0, 1, 1, 1, 0, 1, 1e-10, 1}, 'ivpStiff failed to converge', []
+    'state near the largest double', 'ivpStiff', {'u_vec_tx', 'u_mat_tx', 'u_vec_t0', 0, 1, [1e308; -1e308], 1, 0, 1, 1e-10, 1}, 'ivpStiff failed to converge', []
+    'state near the largest double, autonomous', 'ivpStiffA', {'u_vec_x', 'u_mat_x', 0, 1, [1e308; -1e308], 1, 0, 1, 1e-10, 1}, 'ivpStiffA failed to converge', []
   };
   for i = 1:rows (cases)
     [what, name, args, expected, tolerance] = cases{i, :};
@@ -70,6 +86,19 @@ function test_reproducers (built)
       end
     catch err
       failures{end+1} = sprintf ('%s: %s', label, err.message);
+    end
+  end
+  % ivpSolve's defaults on Robertson at Eps = 1e-3 stopped with "made no
+  % progress" (the same first step), against the test set's reference at 40.
+  if (ismember ('ivpStiff', built))
+    checks += 1;
+    try
+      [~, X] = ivpSolve ('ivpStiff', {@rp_robertson, @rp_robertson_jac, @u_vec_t0}, [0 40], rob, 'Eps', 1e-3);
+      if (! (max (abs (X(end, :)' - rober_40)) <= 50 * 1e-3))
+        failures{end+1} = sprintf ('ivpSolve, Robertson at Eps 1e-3: %s', mat2str (X(end, :), 10));
+      end
+    catch err
+      failures{end+1} = sprintf ('ivpSolve, Robertson at Eps 1e-3: %s', err.message);
     end
   end
   report ('reproducers', failures, checks);
