@@ -99,8 +99,8 @@ void check_feasible(const CommandTable &table, const mxArray *prhs[]) {
   if (!std::isfinite(t)) refuse(T, msg::not_finite);
   if (h == 0 && t != t0) refuse(H, msg::zero_step);
   // A NaN eps passes every comparison of step control, so that any step
-  // would be accepted; a NaN step limit or threshold means as little.
-  for (Common c : {HMIN, HMAX, EPS, P})
+  // would be accepted; a NaN step, step limit or threshold means as little.
+  for (Common c : {H, HMIN, HMAX, EPS, P})
     if (std::isnan(scalar(input(c)))) refuse(c, msg::is_nan);
   // The work array's element count must fit the engine integer (the matrix
   // engines hand N*N to BLAS, and the work array is larger), and its bytes

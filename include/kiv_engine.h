@@ -32,8 +32,14 @@
  * What callers may rely on:
  *   - at most one accepted step per call; on success T0 has advanced by
  *     exactly that step and X holds the state at the new T0;
- *   - when the accepted step is shorter than the H passed in, H returns that
- *     step; growth happens only when the H passed in was accepted as it was;
+ *   - a step h is the step t can make with it, T0 + h as it rounds less T0
+ *     (h itself wherever T0 + h is exact): the state and T0 advance by the
+ *     same amount wherever t starts; H = 0 is accepted with T0 and X as
+ *     they were, whatever eps, and a step below the rounding of T0 is a try
+ *     of no error that leaves them as they were;
+ *   - H carries steps as control sets them, before that rounding: when the
+ *     accepted step is shorter than the H passed in, H returns that step;
+ *     growth happens only when the H passed in was accepted as it was;
  *   - on failure T0 and X are untouched (H may have been reduced);
  *   - the engine keeps no state between calls and holds no memory after a
  *     call (its only memory of its own is the scratch of kiv_xpo's matrix

@@ -18,7 +18,10 @@
 %          times below eps, so a small H may be kept for the whole interval.
 %   Hmin   the smallest step a reduction may reach (its size is used). When
 %          even a step of |Hmin| fails the test, the command fails.
-%   Hmax   the largest step that growth may propose (its size is used)
+%   Hmax   the largest step that growth may propose (its size is used).
+%          It caps growth only: an H above it is tried as given. To keep
+%          every step short (not to step over a short event in the
+%          problem), lower H as well as Hmax.
 %   eps    the tolerance: a step is accepted when its error measure is
 %          below eps and every component of it is finite
 %   P      the error measure is the largest error component, divided by the
@@ -59,7 +62,7 @@
 %                          NaN or overflow at the current state
 %   Input #2 (T0) is not finite.          (likewise #3 (T))
 %   Input #5 (H) is zero but T differs from T0.
-%   Input #8 (eps) is NaN.                (likewise Hmin, Hmax, P)
+%   Input #8 (eps) is NaN.                (likewise H, Hmin, Hmax, P)
 %   ivpRK made no progress: the step no longer changes T0 (raise Hmin).
 %                          the steps became too small to move T0 (with
 %                          Hmin = 0, a tolerance no step can meet)

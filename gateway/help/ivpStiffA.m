@@ -22,7 +22,10 @@
 %          grows by up to 5 times.
 %   Hmin   the smallest step a reduction may reach (its size is used). When
 %          even a step of |Hmin| fails the test, the command fails.
-%   Hmax   the largest step that growth may propose (its size is used)
+%   Hmax   the largest step that growth may propose (its size is used).
+%          It caps growth only: an H above it is tried as given. To keep
+%          every step short (not to step over a short event in the
+%          problem), lower H as well as Hmax.
 %   eps    the tolerance: a step is accepted when its error measure is at
 %          most eps, every component of it is finite, and the Jacobian at
 %          its start still describes f at its end (a step over which f
@@ -58,7 +61,7 @@
 %                          the method's stages overflow (scale the problem)
 %   Input #3 (T0) is not finite.          (likewise #4 (T))
 %   Input #6 (H) is zero but T differs from T0.
-%   Input #9 (eps) is NaN.                (likewise Hmin, Hmax, P)
+%   Input #9 (eps) is NaN.                (likewise H, Hmin, Hmax, P)
 %   ivpStiffA made no progress: the step no longer changes T0 (raise Hmin).
 %                          the steps became too small to move T0 (with
 %                          Hmin = 0, a tolerance no step can meet)
