@@ -1,6 +1,7 @@
 # SPDX-License-Identifier: BSD-3-Clause
 # The two set-up commands of the README:
-#   make demo   installs what is missing, builds everything, runs the demo
+#   make demo   installs what is missing, builds what the demo needs (the
+#               CMake target ivp_demo), runs the demo
 #   make test   installs what is missing, builds everything, runs every test
 #               (the last part in a 32-bit Octave: scripts/test-ia32-octave)
 #   make package  the Octave package build/ivp-<version>.tar.gz
@@ -10,15 +11,17 @@ MAKEFLAGS += --no-print-directory
 
 OCTAVE = octave-cli --norc --no-history --quiet --no-window-system
 
-.PHONY: all deps build test demo bench package clean
+.PHONY: all deps configure build test demo bench package clean
 
 all: build
 
 deps:
 	@scripts/install-deps
 
-build: deps
+configure: deps
 	@cmake -S . -B $(BUILD_DIR) -DCMAKE_BUILD_TYPE=Release >/dev/null
+
+build: configure
 	@cmake --build $(BUILD_DIR) -j $(JOBS)
 
 test: build
@@ -27,7 +30,8 @@ test: build
 
 PICTURES = $(abspath $(BUILD_DIR))/pictures
 
-demo: build
+demo: configure
+	@cmake --build $(BUILD_DIR) -j $(JOBS) --target ivp_demo
 	@IVP_PICTURES=$(PICTURES) $(OCTAVE) --eval "addpath('$(BUILD_DIR)/em64t_ilp64'); addpath('examples'); run_examples"
 	@echo; echo "The examples' pictures are in $(PICTURES)/"
 

@@ -25,6 +25,7 @@
 #include "kiv_loop.hpp"
 #include "rodas.h"
 #include "rosenbrock.h"
+#include "stiff_test_set.h"
 
 namespace {
 
@@ -178,13 +179,8 @@ Problem heat() {
 std::vector<Problem> problems() {
   std::vector<Problem> list;
   list.push_back({"Van der Pol, mu = 1000", "VdP mu = 1000", 2, 2000, 1, {2, 0},
-                  [](double, const double *x, double *y) {
-                    y[0] = x[1];
-                    y[1] = 1000 * (1 - x[0] * x[0]) * x[1] - x[0];
-                  },
-                  [](double, const double *x, double *j) {
-                    j[0] = 0, j[1] = -2000 * x[0] * x[1] - 1, j[2] = 1, j[3] = 1000 * (1 - x[0] * x[0]);
-                  },
+                  [](double, const double *x, double *y) { kiv::test_set::van_der_pol(x, y); },
+                  [](double, const double *x, double *j) { kiv::test_set::van_der_pol_jacobian(x, j); },
                   {}, {1.706167732170483, -0.8928097010247975e-3}});
   list.push_back({"Van der Pol, test set (epsilon = 1e-6)", "VdP test set", 2, 2, 1, {2, 0},
                   [](double, const double *x, double *y) {
@@ -196,40 +192,12 @@ std::vector<Problem> problems() {
                   },
                   {}, {1.706167732170483, -0.8928097010247975}});
   list.push_back({"Robertson", "Robertson", 3, 40, 1e-3, {1, 0, 0},
-                  [](double, const double *y, double *o) {
-                    o[0] = -0.04 * y[0] + 1e4 * y[1] * y[2];
-                    o[1] = 0.04 * y[0] - 1e4 * y[1] * y[2] - 3e7 * y[1] * y[1];
-                    o[2] = 3e7 * y[1] * y[1];
-                  },
-                  [](double, const double *y, double *j) {
-                    j[0] = -0.04, j[1] = 0.04, j[2] = 0;
-                    j[3] = 1e4 * y[2], j[4] = -1e4 * y[2] - 6e7 * y[1], j[5] = 6e7 * y[1];
-                    j[6] = 1e4 * y[1], j[7] = -1e4 * y[1], j[8] = 0;
-                  },
+                  [](double, const double *y, double *o) { kiv::test_set::robertson(y, o); },
+                  [](double, const double *y, double *j) { kiv::test_set::robertson_jacobian(y, j); },
                   {}, {}});
   list.push_back({"HIRES", "HIRES", 8, 321.8122, 1e-3, {1, 0, 0, 0, 0, 0, 0, 0.0057},
-                  [](double, const double *y, double *o) {
-                    o[0] = -1.71 * y[0] + 0.43 * y[1] + 8.32 * y[2] + 0.0007;
-                    o[1] = 1.71 * y[0] - 8.75 * y[1];
-                    o[2] = -10.03 * y[2] + 0.43 * y[3] + 0.035 * y[4];
-                    o[3] = 8.32 * y[1] + 1.71 * y[2] - 1.12 * y[3];
-                    o[4] = -1.745 * y[4] + 0.43 * y[5] + 0.43 * y[6];
-                    o[5] = -280 * y[5] * y[7] + 0.69 * y[3] + 1.71 * y[4] - 0.43 * y[5] + 0.69 * y[6];
-                    o[6] = 280 * y[5] * y[7] - 1.81 * y[6];
-                    o[7] = -o[6];
-                  },
-                  [](double, const double *y, double *j) {
-                    std::fill(j, j + 64, 0.0);
-                    auto at = [j](int r, int c) -> double & { return j[r + 8 * c]; };
-                    at(0, 0) = -1.71, at(0, 1) = 0.43, at(0, 2) = 8.32;
-                    at(1, 0) = 1.71, at(1, 1) = -8.75;
-                    at(2, 2) = -10.03, at(2, 3) = 0.43, at(2, 4) = 0.035;
-                    at(3, 1) = 8.32, at(3, 2) = 1.71, at(3, 3) = -1.12;
-                    at(4, 4) = -1.745, at(4, 5) = 0.43, at(4, 6) = 0.43;
-                    at(5, 3) = 0.69, at(5, 4) = 1.71, at(5, 5) = -280 * y[7] - 0.43, at(5, 6) = 0.69, at(5, 7) = -280 * y[5];
-                    at(6, 5) = 280 * y[7], at(6, 6) = -1.81, at(6, 7) = 280 * y[5];
-                    at(7, 5) = -280 * y[7], at(7, 6) = 1.81, at(7, 7) = -280 * y[5];
-                  },
+                  [](double, const double *y, double *o) { kiv::test_set::hires(y, o); },
+                  [](double, const double *y, double *j) { kiv::test_set::hires_jacobian(y, j); },
                   {}, {0.7371312573325668e-3, 0.1442485726316185e-3, 0.5888729740967575e-4, 0.1175651343283149e-2,
                        0.2386356198831331e-2, 0.6238968252742796e-2, 0.2849998395185769e-2, 0.2850001604814231e-2}});
   list.push_back({"stiff decay x' = -1e6 (x - cos t) - sin t", "stiff decay", 1, 10, 1, {1},
@@ -583,8 +551,26 @@ void rodas5p_control_factors(const std::vector<Problem> &list) {
   }
 }
 
-int main() {
+// With the argument "lines": the entries' work-precision line of each
+// problem (eps from 1e-3 to 1e-13 in quarter decades), one run a line as
+// label|eps|error at T|evaluations, for compare_lines.m to set the lines of
+// two builds of the engine side by side.
+void entries_lines(const std::vector<Problem> &list) {
+  for (const Problem &pb : list) {
+    const std::vector<double> reference = reference_of(pb);
+    for (double eps : eps_range()) {
+      const Run r = integrate(pb, eps);
+      std::printf("%s|%.6g|%.6g|%ld\n", pb.label.c_str(), eps, error_at_end(r.x, reference), r.counts.all());
+    }
+  }
+}
+
+int main(int argc, char **argv) {
   const std::vector<Problem> list = problems();
+  if (argc > 1 && std::string(argv[1]) == "lines") {
+    entries_lines(list);
+    return 0;
+  }
   why_rodasp(list);
   rodas5p_against_rodasp(list);
   entries_against_rodasp(list);

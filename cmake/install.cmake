@@ -1,9 +1,10 @@
 # SPDX-License-Identifier: BSD-3-Clause
 # The engines as a C library: `cmake --install <build> --prefix <prefix>` puts
 # the contract header (and the C++ loop header), the three engine libraries of
-# one flavour, a CMake package configuration (find_package(kiv) gives the
-# imported targets kiv::rke, kiv::xpo and kiv::stf) and a pkg-config file
-# (kiv.pc) into <prefix>, with the licence and the third-party notices.
+# one flavour with their private BLAS, a CMake package configuration
+# (find_package(kiv) gives the imported targets kiv::rke, kiv::xpo and
+# kiv::stf) and a pkg-config file (kiv.pc) into <prefix>, with the licence
+# and the third-party notices.
 include(GNUInstallDirs)
 include(CMakePackageConfigHelpers)
 
@@ -19,6 +20,11 @@ endforeach()
 install(TARGETS ${libraries} EXPORT kivTargets
   LIBRARY DESTINATION ${CMAKE_INSTALL_LIBDIR}
   INCLUDES DESTINATION ${CMAKE_INSTALL_INCLUDEDIR})
+# The engines' private BLAS goes beside them, where their run path finds it;
+# nothing else links against it.
+set_target_properties(kiv_blas_${id} PROPERTIES EXPORT_NAME blas)
+install(TARGETS kiv_blas_${id} EXPORT kivTargets
+  LIBRARY DESTINATION ${CMAKE_INSTALL_LIBDIR} NAMELINK_SKIP)
 install(FILES ${PROJECT_SOURCE_DIR}/include/kiv_engine.h ${PROJECT_SOURCE_DIR}/include/kiv_loop.hpp
   DESTINATION ${CMAKE_INSTALL_INCLUDEDIR})
 install(EXPORT kivTargets NAMESPACE kiv:: DESTINATION ${CMAKE_INSTALL_LIBDIR}/cmake/kiv)

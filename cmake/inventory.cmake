@@ -5,13 +5,23 @@
 # src/Makefile (scripts/make-package), the export checks and the list of
 # commands the 32-bit test runs all read it.
 
+# Each engine exports its entries and, for C callers, their work sizes and
+# integration loops (kiv_engine.h).
 set(KIV_ENGINES kiv_rke kiv_xpo kiv_stf)
-set(KIV_ENGINE_kiv_rke_SOURCES rk/srke.cpp)
-set(KIV_ENGINE_kiv_rke_EXPORTS SRKE)
-set(KIV_ENGINE_kiv_xpo_SOURCES expo/sxpo.cpp expo/lawson.cpp expo/matrix_exp.cpp)
-set(KIV_ENGINE_kiv_xpo_EXPORTS SXPON SXPOI SXPOU)
-set(KIV_ENGINE_kiv_stf_SOURCES stiff/sstf.cpp stiff/rosenbrock.cpp)
-set(KIV_ENGINE_kiv_stf_EXPORTS SSTFN SSTFA)
+set(KIV_ENGINE_kiv_rke_SOURCES rk/srke.cpp rk/library.cpp)
+set(KIV_ENGINE_kiv_rke_EXPORTS SRKE kiv_work_srke kiv_run_srke)
+set(KIV_ENGINE_kiv_xpo_SOURCES expo/sxpo.cpp expo/lawson.cpp expo/matrix_exp.cpp expo/library.cpp)
+set(KIV_ENGINE_kiv_xpo_EXPORTS SXPON SXPOI SXPOU kiv_work_sxpon kiv_work_sxpoi kiv_work_sxpou
+  kiv_run_sxpon kiv_run_sxpoi kiv_run_sxpou)
+set(KIV_ENGINE_kiv_stf_SOURCES stiff/sstf.cpp stiff/rosenbrock.cpp stiff/library.cpp)
+set(KIV_ENGINE_kiv_stf_EXPORTS SSTFN SSTFA kiv_work_sstfn kiv_work_sstfa kiv_run_sstfn kiv_run_sstfa)
+
+# The engines that take matrix products and LU factorisations from the
+# private copy of OpenBLAS, libkiv_blas<suffix>, and the routines it exports
+# to them, renamed kiv_<routine>_ (engines/common/blas.h); the vector
+# operations are the engines' own.
+set(KIV_BLAS_ENGINES kiv_xpo kiv_stf)
+set(KIV_BLAS_ROUTINES dgemm dgemv dgetrf dgetrs)
 
 # The command frame, under gateway/, shared by every command module.
 set(IVP_FRAME_SOURCES frame.cpp bridge.cpp messages.cpp)

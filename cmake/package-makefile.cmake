@@ -1,5 +1,5 @@
 # SPDX-License-Identifier: BSD-3-Clause
-# cmake -D OUTPUT=<file> -P cmake/package-makefile.cmake
+# cmake -D OUTPUT=<file> -D VERSION=<version> -P cmake/package-makefile.cmake
 # Writes the Octave package's src/Makefile: package/Makefile.in with the
 # engines and commands of the inventory filled in.
 include(${CMAKE_CURRENT_LIST_DIR}/inventory.cmake)
@@ -12,6 +12,11 @@ foreach(engine IN LISTS KIV_ENGINES)
   list(JOIN KIV_ENGINE_${engine}_EXPORTS "; " exports)  # as a version script lists them
   string(APPEND INVENTORY "${engine}_SOURCES := ${sources}\n${engine}_EXPORTS := ${exports}\n")
 endforeach()
+list(JOIN KIV_BLAS_ENGINES " " blas_engines)
+list(JOIN KIV_BLAS_ROUTINES " " blas_routines)
+string(APPEND INVENTORY "BLAS_ENGINES := ${blas_engines}\nBLAS_ROUTINES := ${blas_routines}\n")
+string(REGEX MATCH "^[0-9]+" major "${VERSION}")
+string(APPEND INVENTORY "MAJOR := ${major}\n")
 list(TRANSFORM IVP_FRAME_SOURCES PREPEND gateway/ OUTPUT_VARIABLE frame)
 list(JOIN frame " " frame)
 list(JOIN IVP_COMMANDS " " commands)

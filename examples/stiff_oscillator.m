@@ -25,7 +25,7 @@ if exist ('OCTAVE_VERSION', 'builtin')
   lsode_options ('absolute tolerance', eps_tol);
   lsode_options ('step limit', 1e6);
   tic;
-  y = lsode ({@(x, t) stiff_oscillator_rhs (t, x), @(x, t) stiff_oscillator_jacobian (t, x)}, x0, [0, T]);
+  y = lsode ({@(x, t) stiff_oscillator_rhs(t, x), @(x, t) stiff_oscillator_jacobian(t, x)}, x0, [0, T]);
 else
   bdf = 'ode15s';   % MATLAB has no lsode
   tic;

@@ -55,9 +55,9 @@ fprintf ('  %10s %18s %18s %12s\n', 'mu', 'period', 'asymptotic', 'difference');
 fprintf ('  %10.4g %18.10f %18.10f %12.2e\n', [mus; serial; asymptotic(mus); serial ./ asymptotic(mus) - 1]);
 same = {'differ', 'identical'};
 fprintf ('  serial loop:  %.2f s\n', seconds_serial);
-fprintf ('  on %d cores:   %.2f s, periods %s\n', workers, seconds_cores, same{1 + isequal (on_cores, serial)});
+fprintf ('  on %d cores:   %.2f s, periods %s\n', workers, seconds_cores, same{1 + isequal(on_cores, serial)});
 if ~isempty (servers)
-  fprintf ('  on servers %s: %.2f s, periods %s\n', strjoin (hosts, ', '), seconds_servers, same{1 + isequal (on_servers, serial)});
+  fprintf ('  on servers %s: %.2f s, periods %s\n', strjoin (hosts, ', '), seconds_servers, same{1 + isequal(on_servers, serial)});
 end
 
 fig = new_figure ();

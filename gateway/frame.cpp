@@ -30,7 +30,7 @@ bool is_number(const mxArray *a) { return mxIsNumeric(a) && mxGetM(a) == 1 && mx
 void check_counts(const CommandTable &table, int nlhs, int nrhs) {
   if (nrhs != table.input_count()) msg::raise(msg::input_count(table.input_count(), nrhs, table.help_topic));
   if (nlhs != 1 && nlhs != 2) {
-    if (table.fixed_output_count_message) msg::raise(table.fixed_output_count_message);
+    if (table.fixed_output_count_message) msg::raise(msg::fixed_output_count(table.fixed_output_count_message));
     msg::raise(msg::output_count(nlhs, table.help_topic));
   }
 }
@@ -99,8 +99,8 @@ void check_feasible(const CommandTable &table, const mxArray *prhs[]) {
   if (!std::isfinite(t)) refuse(T, msg::not_finite);
   if (h == 0 && t != t0) refuse(H, msg::zero_step);
   // A NaN eps passes every comparison of step control, so that any step
-  // would be accepted; a NaN step limit or threshold means as little.
-  for (Common c : {HMIN, HMAX, EPS, P})
+  // would be accepted; a NaN step, step limit or threshold means as little.
+  for (Common c : {H, HMIN, HMAX, EPS, P})
     if (std::isnan(scalar(input(c)))) refuse(c, msg::is_nan);
   // The work array's element count must fit the engine integer (the matrix
   // engines hand N*N to BLAS, and the work array is larger), and its bytes

@@ -1,7 +1,9 @@
 // SPDX-License-Identifier: BSD-3-Clause
 // Every text a command raises, in one place, and the one function that raises
 // them. Counts inside messages are given by their count text: two characters,
-// trailing blank dropped.
+// trailing blank dropped. Each message carries the identifier
+// ivp:<command>:<kind>, its kind one of those below, by which MATLAB and
+// Octave code can catch it.
 #pragma once
 
 #include <cstddef>
@@ -11,14 +13,25 @@ namespace ivp::msg {
 
 inline constexpr std::size_t capacity = 512;  // enough for any message below
 
+// The kinds of message, as their identifiers name them.
+namespace kind {
+inline constexpr const char *input_count = "inputCount";    // "N inputs required but ..."
+inline constexpr const char *output_count = "outputCount";  // "One or two outputs ..."
+inline constexpr const char *invalid_input = "invalidInput";  // "Input #k ...", "Inputs #1 (B) and #k (X) ..."
+inline constexpr const char *bad_result = "badResult";      // "Function 'f' must return ..."
+inline constexpr const char *failed = "failed";             // "<command> failed to converge"
+inline constexpr const char *no_progress = "noProgress";    // "<command> made no progress: ..."
+}  // namespace kind
+
 // A message, built before it is raised.
 struct Text {
+  const char *kind;
   char s[capacity];
 };
 
-// Raises the message through the host; does not return.
+// Raises the message through the host with the identifier
+// ivp:<command>:<kind>; does not return.
 [[noreturn]] void raise(const Text &text);
-[[noreturn]] void raise(const char *text);
 
 // Two characters for a count: "**" outside 0..99, a digit and a blank for
 // 0..9, two digits for 10..99.
@@ -29,6 +42,7 @@ CountText count_text(std::int64_t count);
 
 Text input_count(int required, std::int64_t given, const char *help_topic);
 Text output_count(std::int64_t given, const char *help_topic);
+Text fixed_output_count(const char *text);  // a command's own wording
 Text no_match(int matrix_position, int vector_position);
 Text vector_result(const char *name, std::int64_t n);
 Text matrix_result(const char *name, std::int64_t n, const char *between);

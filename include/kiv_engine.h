@@ -32,8 +32,14 @@
  * What callers may rely on:
  *   - at most one accepted step per call; on success T0 has advanced by
  *     exactly that step and X holds the state at the new T0;
- *   - when the accepted step is shorter than the H passed in, H returns that
- *     step; growth happens only when the H passed in was accepted as it was;
+ *   - a step h is the step t can make with it, T0 + h as it rounds less T0
+ *     (h itself wherever T0 + h is exact): the state and T0 advance by the
+ *     same amount wherever t starts; H = 0 is accepted with T0 and X as
+ *     they were, whatever eps, and a step below the rounding of T0 is a try
+ *     of no error that leaves them as they were;
+ *   - H carries steps as control sets them, before that rounding: when the
+ *     accepted step is shorter than the H passed in, H returns that step;
+ *     growth happens only when the H passed in was accepted as it was;
  *   - on failure T0 and X are untouched (H may have been reduced);
  *   - the engine keeps no state between calls and holds no memory after a
  *     call (its only memory of its own is the scratch of kiv_xpo's matrix
@@ -61,6 +67,13 @@ typedef int32_t kiv_int;
 
 #define KIV_STATUS_OK 0
 #define KIV_STATUS_FAILED 65
+
+/* The version of this interface and of the libraries; the libraries' soname
+ * carries the major version (libkiv_rke_em64t_ilp64.so.0). */
+#define KIV_VERSION_MAJOR 0
+#define KIV_VERSION_MINOR 1
+#define KIV_VERSION_PATCH 0
+#define KIV_VERSION "0.1.0"
 
 #ifdef __cplusplus
 extern "C" {
@@ -111,22 +124,88 @@ void SSTFA(kiv_int *pass, kiv_fn_x *f, kiv_fn_x *fj,
 
 /* Work-array lengths in reals for N >= 1, computed in 64 bits so that a
  * caller can test them against its own limits before allocating; -1 when N is
- * below 1 or the length does not fit in 64 bits. */
-static inline int64_t kiv_work_squares_(int64_t n, int64_t per_square, int64_t per_row) {
-  if (n < 1 || n > 3037000499) return -1; /* beyond that N*N overflows */
-  if (n * n > (INT64_MAX - per_row * n) / per_square) return -1;
-  return per_square * n * n + per_row * n;
-}
-static inline int64_t kiv_work_srke(int64_t n) { return n < 1 || n > INT64_MAX / 7 ? -1 : 7 * n; }
-static inline int64_t kiv_work_sxpon(int64_t n) { return kiv_work_squares_(n, 6, 6); }
-static inline int64_t kiv_work_sxpoi(int64_t n) { return kiv_work_squares_(n, 7, 5); }
-static inline int64_t kiv_work_sxpou(int64_t n) {
-  /* The part from 5N^2 on holds first the scaled B (N^2), then the stages
-   * (6N): 5N^2 + max(N^2, 6N). */
-  return n >= 6 ? kiv_work_squares_(n, 6, 0) : kiv_work_squares_(n, 5, 6);
-}
-static inline int64_t kiv_work_sstfn(int64_t n) { return kiv_work_squares_(n, 6, 6); }
-static inline int64_t kiv_work_sstfa(int64_t n) { return kiv_work_squares_(n, 6, 4); }
+ * below 1 or the length does not fit in 64 bits. Each library exports the
+ * lengths of its own entries. */
+int64_t kiv_work_srke(int64_t n);  /* 7N */
+int64_t kiv_work_sxpon(int64_t n); /* 6N^2 + 6N */
+int64_t kiv_work_sxpoi(int64_t n); /* 7N^2 + 5N */
+int64_t kiv_work_sxpou(int64_t n); /* 5N^2 + max(N^2, 6N) */
+int64_t kiv_work_sstfn(int64_t n); /* 6N^2 + 6N */
+int64_t kiv_work_sstfa(int64_t n); /* 6N^2 + 4N */
+
+/*
+ * The integration loop: kiv_run_<entry> integrates from T0 to T by one call
+ * of the entry per pass, with the rules of the commands' loop (kiv_loop.hpp):
+ * each pass whose step is not shorter than what remains is cut to land on T;
+ * the run ends when T is reached, when a call fails, or when the steps make
+ * no progress (they no longer move T0, or no longer change X while T stays
+ * out of reach), so that no run goes on for ever. The arguments are the
+ * entry's, with T (in) after T0, and
+ *
+ *   T0     in/out  the start; on return where the run ended (T when reached)
+ *   H      in/out  the first step to try (only its size counts: the
+ *                  direction is that of T - T0); on return the step to
+ *                  continue with, to be passed as H to a run that carries on
+ *                  from T
+ *   work   scratch kiv_work_<entry>(N) + N reals: the entry's work array,
+ *                  then N reals in which the loop watches the state
+ *
+ * and the value is one of the KIV_RUN_ codes below. X holds the state at T0
+ * on every return.
+ *
+ * Stopping a run from a callback: the run reads the engine integer that the
+ * pass-through argument points to before every step, and ends with
+ * KIV_RUN_STOPPED when it is not 0. So the caller sets it to 0 (it may be the
+ * first member of the caller's own struct, through which the callbacks reach
+ * their data), and a callback that wants the run to end sets it to 1: the
+ * step under way completes, or fails, as usual, and the run ends before the
+ * next one with T0, X and H of the last step taken. A C++ callback may
+ * instead throw; the exception leaves kiv_run_<entry> untouched, with T0, X
+ * and H as the step under way left them.
+ *
+ * Threads: the engines and the loops keep no state of their own between or
+ * during calls (no globals, no locks held across callbacks), and their
+ * private BLAS is safe to call from several threads at once. Calls on
+ * different threads may run at the same time as long as each has its own
+ * X, T0, H, work array and pass-through integer; a call runs its callbacks
+ * on its own thread, one at a time. The results do not depend on the
+ * threads: a run gives the same bits on any thread, alone or beside others.
+ */
+#define KIV_RUN_REACHED 0              /* T0 is T */
+#define KIV_RUN_FAILED 1               /* a call of the entry returned KIV_STATUS_FAILED */
+#define KIV_RUN_T0_UNCHANGED 2         /* the step no longer moves T0: raise Hmin */
+#define KIV_RUN_T0_UNCHANGED_AT_HMAX 3 /* the step no longer moves T0: raise Hmax */
+#define KIV_RUN_X_UNCHANGED 4          /* the steps no longer change X: raise eps */
+#define KIV_RUN_STOPPED 5              /* a callback set the pass-through integer */
+/* Nothing done: N < 1, T0 or T not finite, H zero while T differs from T0,
+ * H, Hmin, Hmax, eps or P not a number, or a work array beyond the engine
+ * integer. */
+#define KIV_RUN_REFUSED 6
+
+kiv_int kiv_run_srke(kiv_int *pass, kiv_fn_tx *f,
+                     const kiv_int *n, const double *hmin, const double *hmax,
+                     const double *eps, const double *p, double *x, double *t0,
+                     const double *t, double *h, double *work);
+kiv_int kiv_run_sxpon(kiv_int *pass, kiv_fn_tx *f, kiv_fn_tx *fj,
+                      const kiv_int *n, const double *hmin, const double *hmax,
+                      const double *eps, const double *p, double *x, double *t0,
+                      const double *t, double *h, double *work);
+kiv_int kiv_run_sxpoi(kiv_int *pass, kiv_fn_t *fa, kiv_fn_t *fi,
+                      const kiv_int *n, const double *hmin, const double *hmax,
+                      const double *eps, const double *p, double *x, double *t0,
+                      const double *t, double *h, double *work);
+kiv_int kiv_run_sxpou(kiv_int *pass, const double *b, kiv_fn_tx *fu,
+                      const kiv_int *n, const double *hmin, const double *hmax,
+                      const double *eps, const double *p, double *x, double *t0,
+                      const double *t, double *h, double *work);
+kiv_int kiv_run_sstfn(kiv_int *pass, kiv_fn_tx *f, kiv_fn_tx *fj, kiv_fn_tx *ft,
+                      const kiv_int *n, const double *hmin, const double *hmax,
+                      const double *eps, const double *p, double *x, double *t0,
+                      const double *t, double *h, double *work);
+kiv_int kiv_run_sstfa(kiv_int *pass, kiv_fn_x *f, kiv_fn_x *fj,
+                      const kiv_int *n, const double *hmin, const double *hmax,
+                      const double *eps, const double *p, double *x, double *t0,
+                      const double *t, double *h, double *work);
 
 #ifdef __cplusplus
 }

@@ -57,10 +57,10 @@ enum class End {
    * and the tolerance (t0_unchanged), or by the cap |Hmax| (t0_unchanged_at_hmax). */
   t0_unchanged,
   t0_unchanged_at_hmax,
-  /* The steps stayed below the cap while changing no component of the
-   * state by more than a little beyond its rounding, with T more steps of
-   * that size away than any run could take: a tolerance the state cannot
-   * resolve. */
+  /* The steps stayed below the cap, and stopped growing, while changing no
+   * component of the state by more than a little beyond its rounding, with
+   * T more steps of that size away than any run could take: a tolerance the
+   * state cannot resolve. */
   x_unchanged,
   stopped, /* the caller's hook ended the run */
 };
@@ -77,6 +77,12 @@ inline constexpr double out_of_reach = 0x1p24;
  * doubles a step, or multiplies it by up to 5); this many idle passes in a
  * row show that they cannot. */
 inline constexpr int idle_passes_to_end = 1000;
+/* A step that grows is progress, however little it changes the state (one
+ * at rest, or one that doubles from far below the state's rounding): an
+ * idle pass whose step is at least this many times the step that began the
+ * count begins it again. Steps held within a band begin it again no more
+ * often than the band is wide in doublings. */
+inline constexpr double growth_of_progress = 2;
 
 inline bool barely_changed(std::size_t n, const double *before, const double *after) {
   for (std::size_t i = 0; i < n; ++i)
@@ -99,6 +105,7 @@ End integrate(Run &run, double t_end, Step &&step, Hook &&hook = Hook{}) {
   const bool watch = run.x != nullptr && run.before != nullptr;
   double saved = 0;
   int idle = 0;
+  double idle_from = 0;  // the step of the pass that began the idle count
   for (;;) {
     const double remaining = t_end - run.t0;
     bool last = false;
@@ -130,7 +137,15 @@ End integrate(Run &run, double t_end, Step &&step, Hook &&hook = Hook{}) {
       const bool idle_pass = accepted < std::fabs(run.hmax) &&
                              std::fabs(t_end - run.t0) > loop::out_of_reach * accepted &&
                              loop::barely_changed(run.n, run.before, run.x);
-      idle = idle_pass ? idle + 1 : 0;
+      const bool grown = accepted > idle_from && accepted >= loop::growth_of_progress * idle_from;
+      if (!idle_pass) {
+        idle = 0;
+      } else if (idle == 0 || grown) {
+        idle = 1;
+        idle_from = accepted;
+      } else {
+        ++idle;
+      }
       if (idle >= loop::idle_passes_to_end) return End::x_unchanged;
     }
   }

@@ -156,35 +156,58 @@ inline Decision after_try(const ErrorBased &p, const Marks &marks, const Try &t,
   return {Verdict::retry, next.h, next.at_floor};
 }
 
+// The step t really makes from t0 with a step of h: t0 + h as it rounds, less
+// t0. The state must advance by this, or it runs ahead of (or behind) its
+// time by up to half an ulp of t0 a step, whatever eps is. It is h wherever
+// t0 + h is exact; where that sum is not finite, h itself.
+inline double step_t_makes(double t0, double h) {
+  const double moved = (t0 + h) - t0;
+  return std::isfinite(moved) ? moved : h;
+}
+
 // The tries of one engine call, from the H passed in, until one is accepted
-// (T0 advances by it, X takes the new state, H the step proposed for the next
-// call) or the call fails (status 65; T0 and X stay, H is the step of the last
-// try). attempt(h) returns the Try of a step of h, leaving its new state at
-// new_state, or nothing when the step cannot be formed at all, which fails the
-// call at once; rejected(floor_try) hears of each retry before it is made.
+// (T0 and X advance by the step t really makes, H takes the step proposed for
+// the next call) or the call fails (status 65; T0 and X stay, H is the step of
+// the last try). H carries the steps as control sets them; each try is of the
+// step t makes with it (step_t_makes). A step that t cannot make at all, one
+// below the rounding of T0, is a try of no error whose new state is X, with
+// no callback to call. H = 0 asks for nothing to be integrated: its try is
+// made and accepted in place, whatever it measures. attempt(step) returns the
+// Try of a step, leaving its new state at new_state, or nothing when the step
+// cannot be formed at all, which fails the call at once; rejected(halved)
+// hears of each retry before it is made, halved telling whether the next step
+// is exactly half of the rejected one (and not a floor try), so that what the
+// rejected try formed for its half steps serves the next.
 template <class Policy, class Attempt, class Rejected>
 void take_step(const Policy &policy, const kiv_int &n, double eps, double hmin, double hmax,
                const double *new_state, double *x, double *t0, double *h, kiv_int *status, Attempt &&attempt,
                Rejected &&rejected) {
   *status = KIV_STATUS_OK;
   Marks marks;
+  double step = step_t_makes(*t0, *h);
   for (;;) {
-    const std::optional<Try> t = attempt(*h);
-    const Decision d = t ? after_try(policy, marks, *t, eps, *h, hmin, hmax) : Decision{Verdict::fail, *h, false};
+    const std::optional<Try> t = step == 0 && *h != 0 ? std::optional<Try>(Try{0, true}) : attempt(step);
+    Decision d = t ? after_try(policy, marks, *t, eps, *h, hmin, hmax) : Decision{Verdict::fail, *h, false};
+    if (t && marks.first_try && *h == 0) d = {Verdict::accept, *h, false};
     switch (d.verdict) {
       case Verdict::accept:
-        *t0 = *t0 + *h;
-        blas::copy(n, new_state, x);
+        if (step != 0) {
+          *t0 = *t0 + step;
+          blas::copy(n, new_state, x);
+        }
         *h = d.h;
         return;
       case Verdict::fail:
         *status = KIV_STATUS_FAILED;
         return;
-      case Verdict::retry:
+      case Verdict::retry: {
+        const double next = step_t_makes(*t0, d.h);
         *h = d.h;
         marks = {false, d.floor_try};
-        rejected(d.floor_try);
+        rejected(step != 0 && !d.floor_try && next == halving * step);
+        step = next;
         break;
+      }
     }
   }
 }

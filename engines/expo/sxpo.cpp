@@ -6,14 +6,15 @@
 //   SXPOI(pass, FA, FI, N, ...)                                         7N^2 + 5N
 //   SXPOU(pass, B, FU, N, ...)                                          5N^2 + max(N^2, 6N)
 //
-// A try of size H computes y1 (one step of H), yh (one of H/2) and y2 (a
-// second H/2 from yh), the estimate e = y2/15 - y1/15 and its measure m: the
+// A try of H is of the step h that t makes with it (control.h: T0 + H as it
+// rounds, less T0). It computes y1 (one step of h), yh (one of h/2) and y2 (a
+// second h/2 from yh), the estimate e = y2/15 - y1/15 and its measure m: the
 // largest |e_i|, divided by the largest |y2_i| when that is at least P.
 //
 // Control: m > eps, or any component of e or y2 that is not finite, rejects
 // the try (an overflowed or NaN try must not pass as a small error); H is
 // halved down to the floor |Hmin|, and a rejected floor try ends the call with
-// status 65. On acceptance T0 += H and X = y2; a first try accepted with
+// status 65. On acceptance T0 += h and X = y2; a first try accepted with
 // m < eps/32 proposes 2H, capped at |Hmax|. A failure of the matrix
 // exponential ends the call at once with status 65. T0 and X change only on
 // acceptance.
@@ -25,8 +26,9 @@
 //          5nn (H/4) B, then the stage area (6N), used after the exponential
 //   SXPOI  0 midpoint matrix | nn its scaled copy | 2nn its exponential |
 //          4nn y2, then e | 5nn stage area (nn + 4N) | 6nn+4N y1 | 6nn+5N yh
-// After a halving, exp(H/2 M) of the new H is the old E4 (SXPON, SXPOU), and
-// the first half of the rejected SXPOI try is the full step of the next.
+// After a halving that halves h too, exp(h/2 M) of the new h is the old E4
+// (SXPON, SXPOU), and the first half of the rejected SXPOI try is the full
+// step of the next.
 #include <cmath>
 #include <cstddef>
 #include <optional>
@@ -76,12 +78,12 @@ bool exponential(const Common &c, const double *m, double scale, double *scaled,
 }
 
 // The tries of one call; Form supplies attempt(h), which leaves y2 in the
-// stage area, and after_rejection(floor_try).
+// stage area, and after_rejection(halved).
 template <class Form>
 void take_step(Form &form, const Common &c, const double &hmin, const double &hmax, double *h) {
   control::take_step(
       control::lawson, c.n, c.eps, hmin, hmax, form.area, c.x, c.t0, h, c.status,
-      [&](double step) { return form.attempt(step); }, [&](bool floor_try) { form.after_rejection(floor_try); });
+      [&](double step) { return form.attempt(step); }, [&](bool halved) { form.after_rejection(halved); });
 }
 
 // SXPON and SXPOU: one exponential per try, of a constant matrix M.
@@ -111,9 +113,9 @@ struct ConstantMatrix {
   }
 
   // exp((h/2) M) of the halved step is this try's exp((h/4) M).
-  void after_rejection(bool floor_try) {
+  void after_rejection(bool halved) {
     blas::copy(c.n * c.n, e4, e2);
-    e2_from_last_try = !floor_try;
+    e2_from_last_try = halved;
   }
 };
 
@@ -147,9 +149,9 @@ struct MidpointMatrix {
   }
 
   // The first half of this try is the full step of the halved one.
-  void after_rejection(bool floor_try) {
+  void after_rejection(bool halved) {
     blas::copy(c.n, yh, y1);
-    full_step_needed = floor_try;
+    full_step_needed = !halved;
   }
 };
 

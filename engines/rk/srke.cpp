@@ -16,6 +16,9 @@
 //   6      derivative written by F        new state x^
 //   7      stage argument for F           error estimate E
 //
+// A try of H is of the step t makes with it (control.h: T0 + H as it rounds,
+// less T0), and T0 and X advance by that step on acceptance.
+//
 // Control: a try is rejected when its measure m >= eps, or when any component
 // of E or x^ is not finite (an overflowed or NaN try must not pass as a small
 // error). A rejection halves H down to the floor |Hmin|; a rejected try at the

@@ -3,6 +3,7 @@
 #include <cmath>
 #include <cstddef>
 #include <optional>
+#include <utility>
 
 #include "blas.h"
 #include "control.h"
@@ -16,46 +17,63 @@ namespace {
 
 // Work (positions in reals, nn = N^2, s the table's stages): 0 J | nn LU of
 // the iteration matrix | 2nn s slots of N for the increments and the stage
-// argument | 2nn+sN pivots (N engine integers) | 2nn+(s+1)N f_t (SSTFN).
-// J and f_t serve every try of the call, so they keep their own places. A
-// 1-by-1 matrix needs no row exchange: at N = 1 the pivot is a local of the
-// call instead, which is what lets SSTFA's 10 reals at N = 1 hold J, LU and
-// the eight slots of Rodas5P.
+// argument | 2nn+sN pivots (N engine integers) | then f_t (SSTFN) | then two
+// vectors of N for the linearity check (f at the next-to-last stage, and J
+// times the last increment but one). J and f_t serve every try of the call,
+// so they keep their own places. A 1-by-1 matrix needs no row exchange: at
+// N = 1 the pivot and the check's two reals are locals of the call instead,
+// which is what lets SSTFA's 10 reals at N = 1 hold J, LU and the eight slots
+// of Rodas5P.
+struct Locals {
+  kiv_int pivot = 0;
+  double f_before = 0, product = 0;
+};
+
 struct Layout {
-  double *jacobian, *lu, *slot[rodas::max_stages], *argument, *ft;
+  double *jacobian, *lu, *slot[rodas::max_stages], *argument, *ft, *f_before, *product;
   kiv_int *pivots;
 
-  Layout(double *work, kiv_int n, const rodas::Table &tab, bool with_ft, kiv_int *lone_pivot) {
+  Layout(double *work, kiv_int n, const rodas::Table &tab, bool with_ft, Locals &locals) {
     const std::ptrdiff_t nn = static_cast<std::ptrdiff_t>(n) * n, s = tab.stages;
     jacobian = work;
     lu = work + nn;
     for (int i = 0; i < rodas::max_stages; ++i)
       slot[i] = i < s ? work + 2 * nn + static_cast<std::ptrdiff_t>(i) * n : nullptr;
     argument = slot[tab.summed];
+    double *after = work + 2 * nn + s * n;
     // N engine integers fit in N reals of the caller's work array.
-    pivots = n == 1 ? lone_pivot : reinterpret_cast<kiv_int *>(work + 2 * nn + s * n);
-    ft = with_ft ? work + 2 * nn + (s + 1) * n : nullptr;
+    pivots = n == 1 ? &locals.pivot : reinterpret_cast<kiv_int *>(after);
+    after += n;
+    ft = with_ft ? after : nullptr;
+    if (with_ft) after += n;
+    f_before = n == 1 ? &locals.f_before : after;
+    product = n == 1 ? &locals.product : after + n;
   }
 };
 
-// What attempt() asks of a table: the later stages at t0 + h without f_t,
-// and enough summed stages that their slots can take the later ones.
+// What attempt() asks of a table: the later stages, and the one before them,
+// at t0 + h without f_t, and enough summed stages that their slots can take
+// the later ones.
 constexpr bool fits_the_step(const rodas::Table &t) {
   if (t.stages > rodas::max_stages || t.summed < 2 || t.stages - t.summed > t.summed - 1) return false;
-  for (int i = t.summed; i < t.stages; ++i)
+  for (int i = t.summed - 1; i < t.stages; ++i)
     if (t.nodes[i] != 1.0 || t.d[i] != 0.0) return false;
   return true;
 }
 static_assert(fits_the_step(rodas::rodasp) && fits_the_step(rodas::rodas) && fits_the_step(rodas::rodas5p));
 
 // One try of size h from (t0, x): its measure, and whether it may be
-// accepted at all (a regular iteration matrix and a finite try). Leaves the
-// new state in the argument's slot.
+// accepted at all (a regular iteration matrix, finite stages, and a
+// linearization that holds over the step). Leaves the new state in the
+// argument's slot.
 
 // A step so short that 1/(h gamma) overflows (|h| below about 1e-308) is
 // shorter than the iteration matrix can express. Over it the increments of
 // the method are h f(t0, x0) to within terms of order h^2, which no double
 // beside the state can hold: the step is x0 + h f(t0, x0), its estimate zero.
+// Only a call's first try takes it (an interval or a step that short was
+// asked for): a step that reductions drove there says that no step the
+// method can form passes, and taking it would creep on by steps of 1e-308.
 control::Try euler_step(const Problem &problem, const kiv_int &n, const double *x, const double &t0, double h,
                         const Layout &w) {
   problem.f(n, t0, x, w.slot[0]);
@@ -64,15 +82,49 @@ control::Try euler_step(const Problem &problem, const kiv_int &n, const double *
   return {0, control::all_finite(n, w.argument)};
 }
 
+// The method treats J (at t0, x0) implicitly and the rest of f explicitly;
+// its stability, and its estimate, which is formed with the same J, rest on
+// J describing f over the step. Where f's Jacobian at the end of the step
+// has grown far beyond J (a state that turns stiff within the step, as
+// Robertson's from [1, 0, 0], whose J has no stiff part at all), the step
+// is explicit in that part: it can land a small component off its slow
+// manifold by about its tolerance, where the solution may blow up, and the
+// estimate does not see it. The two last stages are both at t0 + h, and
+// their arguments differ by the increment k of the next-to-last one, so
+// f(t0 + h, u_s) - f(t0 + h, u_{s-1}) - J k is the change of f's Jacobian
+// over the step, applied to k, free of f's dependence on t. A try is usable
+// when that change stays below what the iteration matrix does to k,
+// k/(h gamma) - J k: the condition under which a simplified Newton
+// iteration with that matrix would contract. Differences of f within a few
+// dozen roundings of its values count as zero.
+inline constexpr double rounding_allowance = 0x1p-46;
+
+bool linearization_holds(const rodas::Table &tab, const kiv_int &n, double h, const double *k,
+                         const double *f_last, const Layout &w) {
+  blas::gemv(n, 1.0, w.jacobian, k, 0.0, w.product);
+  double excess = 0, implicit = 0;
+  for (kiv_int i = 0; i < n; ++i) {
+    const double jk = w.product[i];
+    const double change = std::fabs(f_last[i] - w.f_before[i] - jk);
+    const double noise = rounding_allowance * (std::fabs(f_last[i]) + std::fabs(w.f_before[i]) + std::fabs(jk));
+    excess = std::fmax(excess, change - noise);
+    implicit = std::fmax(implicit, std::fabs(k[i] / (h * tab.gamma) - jk));
+  }
+  return !(excess > implicit);
+}
+
 // Slots: the summed stages' increments k_1..k_e in slots 0..e-1 and their
 // argument in slot e. The later stages need of k_1..k_e only the sums
 // S_m = sum_j (c_mj / h) k_j, formed before those increments are released:
 // the last stage's in place of k_1, the others in the slots after the
 // argument; the later increments then take the slots of k_2, k_3, ...
 control::Try attempt(const rodas::Table &tab, const Problem &problem, const kiv_int &n, const double *x,
-                     const double &t0, double h, double p, const Layout &w) {
+                     const double &t0, double h, double p, bool first_try, const Layout &w) {
   const double diagonal = 1.0 / (h * tab.gamma);
-  if (!std::isfinite(diagonal) && h != 0) return euler_step(problem, n, x, t0, h, w);
+  if (!std::isfinite(diagonal) && h != 0) {
+    if (first_try) return euler_step(problem, n, x, t0, h, w);
+    return {0, false};
+  }
   const kiv_int nn = n * n;
   blas::copy(nn, w.jacobian, w.lu);
   blas::scal(nn, -1.0, w.lu);
@@ -90,9 +142,11 @@ control::Try attempt(const rodas::Table &tab, const Problem &problem, const kiv_
       for (int j = 0; j < i; ++j) blas::axpy(n, tab.a[i][j], w.slot[j], u);
       problem.f(n, t0 + tab.nodes[i] * h, u, k);
     }
+    if (i == s - 2) blas::copy(n, k, w.f_before);
     for (int j = 0; j < i; ++j) blas::axpy(n, tab.c[i][j] / h, w.slot[j], k);
     if (problem.has_time_derivative() && tab.d[i] != 0.0) blas::axpy(n, h * tab.d[i], w.ft, k);
     blas::getrs(n, 1, w.lu, w.pivots, k);
+    if (!control::all_finite(n, k)) return {0, false};
   }
 
   // The sums of the later stages over k_1..k_e, the last one (in place of
@@ -109,19 +163,23 @@ control::Try attempt(const rodas::Table &tab, const Problem &problem, const kiv_
 
   // The later stages, each at the previous argument plus the previous increment.
   const double *previous = w.slot[e - 1];
+  bool linear = true;
   for (int m = e; m < s; ++m) {
     blas::axpy(n, 1.0, previous, u);
     double *const k = w.slot[1 + (m - e)];
     problem.f(n, t0 + tab.nodes[m] * h, u, k);
+    if (m == s - 2) blas::copy(n, k, w.f_before);
+    if (m == s - 1) linear = linearization_holds(tab, n, h, previous, k, w);
     blas::axpy(n, 1.0, sum[m], k);
     blas::getrs(n, 1, w.lu, w.pivots, k);
+    if (!control::all_finite(n, k)) return {0, false};
     for (int later = m + 1; later < s; ++later) blas::axpy(n, tab.c[later][m] / h, k, sum[later]);
     previous = k;
   }
   blas::axpy(n, 1.0, previous, u);  // the new state
 
   const double *estimate = previous;
-  return {control::error_measure(n, estimate, u, p), control::all_finite(n, estimate) && control::all_finite(n, u)};
+  return {control::error_measure(n, estimate, u, p), linear && control::all_finite(n, u)};
 }
 
 }  // namespace
@@ -132,16 +190,25 @@ void step(const rodas::Table &tab, const Problem &problem, const kiv_int &n, con
   if (control::outside_domain(n, status)) return;
   *status = KIV_STATUS_OK;
   if (*h == 0) return;  // a step of nothing: T0 and X stay, H stays 0
-  kiv_int lone_pivot = 0;
-  const Layout w(work, n, tab, problem.has_time_derivative(), &lone_pivot);
+  Locals locals;
+  const Layout w(work, n, tab, problem.has_time_derivative(), locals);
   problem.jacobian(n, *t0, x, w.jacobian);
   if (problem.has_time_derivative()) problem.ft_tx(problem.pass, &n, t0, x, w.ft);
+  // A Jacobian that is not finite makes every try of the call unusable, as
+  // a NaN in a stage does: an infinite entry would freeze its component.
+  const bool finite_jacobian = control::all_finite(n * n, w.jacobian);
 
   control::ErrorBased own = control::rosenbrock;
   own.exponent = tab.error_exponent;
+  bool first_try = true;
   control::take_step(
       policy ? *policy : own, n, eps, hmin, hmax, w.argument, x, t0, h, status,
-      [&](double step) { return std::optional(attempt(tab, problem, n, x, *t0, step, p, w)); }, [](bool) {});
+      [&](double step) {
+        const bool first = std::exchange(first_try, false);
+        if (!finite_jacobian) return std::optional(control::Try{0, false});
+        return std::optional(attempt(tab, problem, n, x, *t0, step, p, first, w));
+      },
+      [](bool) {});
 }
 
 }  // namespace kiv::rosenbrock

@@ -14,23 +14,30 @@
 // component of the new state when that is at least P.
 //
 // Control (control.h, policy rosenbrock): a try is accepted when m <= eps (or
-// m is 0/0, a zero estimate of a zero state) and every component of the
-// estimate and of the new state is finite. A rejection (also for a singular
-// iteration matrix or a non-finite try) shrinks h by 0.9 (eps/m)^(1/q),
-// held to [0.2, 0.9], never below the floor |Hmin|, with q = 4 for RODASP
-// and 5 for Rodas5P; a rejected try at the floor ends the call with status
-// 65, T0 and X untouched. A first try accepted proposes h times
-// 0.9 (eps/m)^(1/q) held to [1, 5], capped at |Hmax|; after a rejection the
-// accepted step itself is returned. H = 0 is accepted in place.
+// m is 0/0, a zero estimate of a zero state), every stage and the new state
+// are finite, and the linearization holds over the step: f's Jacobian at the
+// end of the step, applied between the two last stages, has not moved from J
+// by more than the iteration matrix itself (rosenbrock.cpp says why). A
+// rejection shrinks h by 0.9 (eps/m)^(1/q), held to [0.2, 0.9], never below
+// the floor |Hmin|, with q = 4 for RODASP and 5 for Rodas5P; a try that is
+// not usable (a singular iteration matrix, a stage that is not finite, a
+// Jacobian that is not finite, or the linearization failing) shrinks h by
+// 0.25. A rejected try at the floor ends the call with status 65, T0 and X
+// untouched. A first try accepted proposes h times 0.9 (eps/m)^(1/q) held to
+// [1, 5], capped at |Hmax|; after a rejection the accepted step itself is
+// returned. H = 0 is accepted in place. A try shorter than the iteration
+// matrix can hold (|h| below about 1e-308) is the step x0 + h f when it is
+// the call's first, and unusable otherwise.
 //
 // Work (positions in reals, nn = N^2, s = 6 or 8 stages): 0 J | nn LU of the
 // iteration matrix | 2nn the increments and the stage argument (sN) |
-// 2nn+sN pivots (N engine integers; at N = 1 none) | 2nn+(s+1)N f_t (SSTFN).
-// That is 2N^2 + 10N reals for SSTFN and 2N^2 + 9N for SSTFA with Rodas5P,
-// within 6N^2 + 6N and, from N = 2, 6N^2 + 4N; at N = 1 SSTFA's 10 reals
-// hold J, LU and the eight slots, and the 1-by-1 matrix's pivot, which
-// needs no row exchange, is kept in the call (rosenbrock.cpp says how the
-// eight stages share the slots).
+// 2nn+sN pivots (N engine integers; at N = 1 none) | f_t (SSTFN) | two
+// vectors of N for the linearity check (at N = 1 none). That is 2N^2 + 12N
+// reals for SSTFN and 2N^2 + 11N for SSTFA with Rodas5P, within 6N^2 + 6N
+// and 6N^2 + 4N from N = 2; at N = 1 SSTFA's 10 reals hold J, LU and the
+// eight slots, and the 1-by-1 matrix's pivot, which needs no row exchange,
+// and the check's two reals are kept in the call (rosenbrock.cpp says how
+// the eight stages share the slots).
 #include "kiv_engine.h"
 #include "rodas.h"
 #include "rosenbrock.h"

@@ -22,7 +22,10 @@
 %          times below eps, so a small H may be kept for the whole interval.
 %   Hmin   the smallest step a reduction may reach (its size is used). When
 %          even a step of |Hmin| fails the test, the command fails.
-%   Hmax   the largest step that growth may propose (its size is used)
+%   Hmax   the largest step that growth may propose (its size is used).
+%          It caps growth only: an H above it is tried as given. To keep
+%          every step short (not to step over a short event in the
+%          problem), lower H as well as Hmax.
 %   eps    the tolerance: a step is accepted when its error measure is at
 %          most eps and every component of it is finite
 %   P      the error measure is the largest error component, divided by the
@@ -34,7 +37,9 @@
 %   H1     the step size to continue with: pass it as H to the next call
 %          that starts at T.
 %
-% Messages
+% Messages (each carries the identifier ivp:ivpExpo:<kind>, by which code can
+% catch it: inputCount, outputCount, invalidInput for the "Input" messages,
+% badResult for the "Function" ones, failed, noProgress)
 %   10 inputs required but .. provided. Run "help ivpExpo" to see help
 %   One or two outputs required but .. provided. Run "help ivpExpo" to see help
 %   Input #1 ('F') is not a string.       (likewise #2 ('FJ'))
@@ -52,7 +57,7 @@
 %                          not be formed (a Jacobian with NaN or Inf)
 %   Input #3 (T0) is not finite.          (likewise #4 (T))
 %   Input #6 (H) is zero but T differs from T0.
-%   Input #9 (eps) is NaN.                (likewise Hmin, Hmax, P)
+%   Input #9 (eps) is NaN.                (likewise H, Hmin, Hmax, P)
 %   ivpExpo made no progress: the step no longer changes T0 (raise Hmin).
 %                          the steps became too small to move T0 (with
 %                          Hmin = 0, a tolerance no step can meet)
@@ -64,12 +69,48 @@
 %                          below what the state can resolve
 %   Input #5 (X) has too many rows for this build.
 %
-% Example (x' = -x + cos(x) component by component, with its Jacobian;
-% the functions may as well be files decay.m and decay_jacobian.m):
-%   function y = decay (t, x), y = -x + cos (x); end
-%   function J = decay_jacobian (t, x), J = diag (-1 - sin (x)); end
-%   x1 = ivpExpo ('decay', 'decay_jacobian', 0, 1, [1; 2], 1, 1e-12, 1, 1e-10, 1)
+% Example (the Allen-Cahn equation u_t = 0.01 u_xx + u - u^3 on 16 points,
+% with the functions allen_cahn_rhs.m and allen_cahn_jacobian.m of the
+% examples folder beside the command):
+%   addpath (fullfile (fileparts (which ('ivpExpo')), 'examples'));
+%   n = 16; u0 = 0.5 * sin (pi * (1:n)' / (n + 1));
+%   u1 = ivpExpo ('allen_cahn_rhs', 'allen_cahn_jacobian', 0, 4, u0, 4, 1e-12, 4, 1e-8, 1)
 %
 % See also ivpExpoU, ivpExpoA, ivpStiff, ivpRK.
 
 % SPDX-License-Identifier: BSD-3-Clause
+
+%!function y = ivp_expo_linear (t, x)
+%!  y = [-2, 1; 1, -3] * x;
+%!endfunction
+%!function J = ivp_expo_linear_jacobian (t, x)
+%!  J = [-2, 1; 1, -3];
+%!endfunction
+%!function y = ivp_expo_logistic (t, x)
+%!  y = x .* (1 - x);
+%!endfunction
+%!function J = ivp_expo_logistic_jacobian (t, x)
+%!  J = diag (1 - 2 * x);
+%!endfunction
+
+%!test
+%! % A linear f whose Jacobian is split off entirely is carried by the
+%! % exponential alone: x(1) = exp(A) x0 to rounding, A = V L V'
+%! x1 = ivpExpo ('ivp_expo_linear', 'ivp_expo_linear_jacobian', 0, 1, [1; 2], 1, 1e-12, 1, 1e-8, 1);
+%! [V, L] = eig ([-2, 1; 1, -3]);
+%! assert (x1, V * (exp (diag (L)) .* (V' * [1; 2])), 1e-14);
+
+%!test
+%! % The logistic equation, component by component: 1 / (1 + (1/x0 - 1) e^-t),
+%! % within a hundred times eps
+%! x0 = [0.1; 0.5; 2];
+%! x1 = ivpExpo ('ivp_expo_logistic', 'ivp_expo_logistic_jacobian', 0, 3, x0, 3, 1e-12, 3, 1e-10, 1);
+%! assert (x1, 1 ./ (1 + (1 ./ x0 - 1) * exp (-3)), 1e-8);
+
+%!error id=ivp:ivpExpo:inputCount x = ivpExpo ('ivp_expo_linear', 0, 1);
+%!error id=ivp:ivpExpo:badResult x = ivpExpo ('ivp_expo_linear', 'ivp_expo_linear', 0, 1, [1; 2], 1, 1e-12, 1, 1e-8, 1);
+
+%!demo
+%! addpath (fullfile (fileparts (which ('ivpExpo')), 'examples'));
+%! n = 16; u0 = 0.5 * sin (pi * (1:n)' / (n + 1));
+%! u1 = ivpExpo ('allen_cahn_rhs', 'allen_cahn_jacobian', 0, 4, u0, 4, 1e-12, 4, 1e-8, 1)

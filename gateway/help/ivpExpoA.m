@@ -21,7 +21,10 @@
 %          times below eps, so a small H may be kept for the whole interval.
 %   Hmin   the smallest step a reduction may reach (its size is used). When
 %          even a step of |Hmin| fails the test, the command fails.
-%   Hmax   the largest step that growth may propose (its size is used)
+%   Hmax   the largest step that growth may propose (its size is used).
+%          It caps growth only: an H above it is tried as given. To keep
+%          every step short (not to step over a short event in the
+%          problem), lower H as well as Hmax.
 %   eps    the tolerance: a step is accepted when its error measure is at
 %          most eps and every component of it is finite
 %   P      the error measure is the largest error component, divided by the
@@ -33,7 +36,9 @@
 %   H1     the step size to continue with: pass it as H to the next call
 %          that starts at T.
 %
-% Messages
+% Messages (each carries the identifier ivp:ivpExpoA:<kind>, by which code can
+% catch it: inputCount, outputCount, invalidInput for the "Input" messages,
+% badResult for the "Function" ones, failed, noProgress)
 %   10 inputs required but .. provided. Run "help ivpExpoA" to see help
 %   One or two outputs output required. Run "help ivpExpoA" to see help
 %   Input #1 ('FA') is not a string.      (likewise #2 ('FI'))
@@ -51,7 +56,7 @@
 %                          not be formed (A(t) with NaN or Inf)
 %   Input #3 (T0) is not finite.          (likewise #4 (T))
 %   Input #6 (H) is zero but T differs from T0.
-%   Input #9 (eps) is NaN.                (likewise Hmin, Hmax, P)
+%   Input #9 (eps) is NaN.                (likewise H, Hmin, Hmax, P)
 %   ivpExpoA made no progress: the step no longer changes T0 (raise Hmin).
 %                          the steps became too small to move T0 (with
 %                          Hmin = 0, a tolerance no step can meet)
@@ -63,12 +68,43 @@
 %                          below what the state can resolve
 %   Input #5 (X) has too many rows for this build.
 %
-% Example (a damped oscillator whose stiffness grows with t, driven by
-% cos t; the functions may as well be files):
-%   function A = stiffening (t), A = [0, 1; -(1 + t^2), -0.1]; end
-%   function b = drive (t), b = [0; cos(t)]; end
-%   x1 = ivpExpoA ('stiffening', 'drive', 0, 5, [1; 0], 5, 1e-12, 5, 1e-8, 1)
+% Example (a damped oscillator whose spring stiffens with t, driven by
+% cos t, with the functions varying_matrix.m and varying_forcing.m of the
+% examples folder beside the command):
+%   addpath (fullfile (fileparts (which ('ivpExpoA')), 'examples'));
+%   x1 = ivpExpoA ('varying_matrix', 'varying_forcing', 0, 10, [1; 0], 10, 1e-12, 10, 1e-8, 1)
 %
 % See also ivpExpo, ivpExpoU.
 
 % SPDX-License-Identifier: BSD-3-Clause
+
+%!function A = ivp_expoa_rotation (t)
+%!  A = [-1, 2; -2, -1];
+%!endfunction
+%!function b = ivp_expoa_zero (t)
+%!  b = [0; 0];
+%!endfunction
+%!function a = ivp_expoa_cos (t)
+%!  a = cos (t);
+%!endfunction
+%!function b = ivp_expoa_none (t)
+%!  b = 0;
+%!endfunction
+
+%!test
+%! % Constant A and b = 0 are carried exactly: a damped rotation,
+%! % e^-t [cos 2t; -sin 2t], to rounding
+%! x1 = ivpExpoA ('ivp_expoa_rotation', 'ivp_expoa_zero', 0, 2, [1; 0], 2, 1e-12, 2, 1e-8, 1);
+%! assert (x1, exp (-2) * [cos(4); -sin(4)], 1e-15);
+
+%!test
+%! % x' = cos(t) x: x0 e^(sin t), within a hundred times eps
+%! x1 = ivpExpoA ('ivp_expoa_cos', 'ivp_expoa_none', 0, 5, 2, 5, 1e-12, 5, 1e-10, 1);
+%! assert (x1, 2 * exp (sin (5)), 1e-8);
+
+%!error id=ivp:ivpExpoA:outputCount ivpExpoA ('ivp_expoa_cos', 'ivp_expoa_none', 0, 5, 2, 5, 1e-12, 5, 1e-10, 1);
+%!error id=ivp:ivpExpoA:invalidInput x = ivpExpoA ('ivp_expoa_cos', 'ivp_expoa_none', 0, 5, [2, 3], 5, 1e-12, 5, 1e-10, 1);
+
+%!demo
+%! addpath (fullfile (fileparts (which ('ivpExpoA')), 'examples'));
+%! x1 = ivpExpoA ('varying_matrix', 'varying_forcing', 0, 10, [1; 0], 10, 1e-12, 10, 1e-8, 1)

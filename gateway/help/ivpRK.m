@@ -18,7 +18,10 @@
 %          times below eps, so a small H may be kept for the whole interval.
 %   Hmin   the smallest step a reduction may reach (its size is used). When
 %          even a step of |Hmin| fails the test, the command fails.
-%   Hmax   the largest step that growth may propose (its size is used)
+%   Hmax   the largest step that growth may propose (its size is used).
+%          It caps growth only: an H above it is tried as given. To keep
+%          every step short (not to step over a short event in the
+%          problem), lower H as well as Hmax.
 %   eps    the tolerance: a step is accepted when its error measure is
 %          below eps and every component of it is finite
 %   P      the error measure is the largest error component, divided by the
@@ -39,7 +42,9 @@
 %     xout(:, k) = x;
 %   end
 %
-% Messages
+% Messages (each carries the identifier ivp:ivpRK:<kind>, by which code can
+% catch it: inputCount, outputCount, invalidInput for the "Input" messages,
+% badResult for the "Function" ones, failed, noProgress)
 %   9 inputs required but .. provided. Run "help ivpRK" to see help
 %   One or two outputs required but .. provided. Run "help ivpRK" to see help
 %   Input #1 ('F') is not a string.
@@ -57,7 +62,7 @@
 %                          NaN or overflow at the current state
 %   Input #2 (T0) is not finite.          (likewise #3 (T))
 %   Input #5 (H) is zero but T differs from T0.
-%   Input #8 (eps) is NaN.                (likewise Hmin, Hmax, P)
+%   Input #8 (eps) is NaN.                (likewise H, Hmin, Hmax, P)
 %   ivpRK made no progress: the step no longer changes T0 (raise Hmin).
 %                          the steps became too small to move T0 (with
 %                          Hmin = 0, a tolerance no step can meet)
@@ -72,8 +77,35 @@
 % Example (x' = t + x with x(0) = 1, whose solution is 2 e^t - t - 1; the
 % built-in plus serves as F):
 %   x1 = ivpRK ('plus', 0, 1, 1, 1, 1e-12, 1, 1e-10, 1);
-%   printf ('%.10f %.10f\n', x1, 2 * exp (1) - 2);
+%   fprintf ('%.10f %.10f\n', x1, 2 * exp (1) - 2);
 %
 % See also ivpStiff, ivpExpo.
 
 % SPDX-License-Identifier: BSD-3-Clause
+
+%!function y = ivp_rk_rotation (t, x)
+%!  y = [x(2); -x(1)];
+%!endfunction
+
+%!test
+%! % x' = t + x from x(0) = 1: 2 e^t - t - 1 at t = 1, within a hundred
+%! % times eps, the error each step may make
+%! assert (ivpRK ('plus', 0, 1, 1, 1, 1e-12, 1, 1e-10, 1), 2 * exp (1) - 2, 1e-8);
+
+%!test
+%! % A rotation comes back to its start after one period, and from there
+%! % backwards, carrying on with the step output 2 returned
+%! [x1, h1] = ivpRK ('ivp_rk_rotation', 0, 2 * pi, [1; 0], 1, 1e-12, 1, 1e-10, 1);
+%! assert (x1, [1; 0], 1e-8);
+%! assert (h1 > 0 && h1 <= 1);
+%! x0 = ivpRK ('ivp_rk_rotation', 2 * pi, 0, x1, h1, 1e-12, 1, 1e-10, 1);
+%! assert (x0, [1; 0], 2e-8);
+
+%!error id=ivp:ivpRK:inputCount x = ivpRK (1, 2);
+%!error id=ivp:ivpRK:outputCount ivpRK ('plus', 0, 1, 1, 1, 1e-12, 1, 1e-10, 1);
+%!error id=ivp:ivpRK:invalidInput x = ivpRK (@plus, 0, 1, 1, 1, 1e-12, 1, 1e-10, 1);
+%!error id=ivp:ivpRK:failed x = ivpRK ('plus', 0, 1, 1, 0.5, 0.25, 1, 1e-14, 1);
+
+%!demo
+%! x1 = ivpRK ('plus', 0, 1, 1, 1, 1e-12, 1, 1e-10, 1);
+%! fprintf ('%.10f %.10f\n', x1, 2 * exp (1) - 2);

@@ -28,9 +28,14 @@
 %          grows by up to 5 times.
 %   Hmin   the smallest step a reduction may reach (its size is used). When
 %          even a step of |Hmin| fails the test, the command fails.
-%   Hmax   the largest step that growth may propose (its size is used)
+%   Hmax   the largest step that growth may propose (its size is used).
+%          It caps growth only: an H above it is tried as given. To keep
+%          every step short (not to step over a short event in the
+%          problem), lower H as well as Hmax.
 %   eps    the tolerance: a step is accepted when its error measure is at
-%          most eps and every component of it is finite
+%          most eps, every component of it is finite, and the Jacobian at
+%          its start still describes f at its end (a step over which f
+%          turns far stiffer than that Jacobian says is tried shorter)
 %   P      the error measure is the largest component of the error estimate,
 %          divided by the largest component magnitude of the new state when
 %          that is at least P (relative), otherwise not divided (absolute)
@@ -40,7 +45,9 @@
 %   H1     the step size to continue with: pass it as H to the next call
 %          that starts at T.
 %
-% Messages
+% Messages (each carries the identifier ivp:ivpStiff:<kind>, by which code can
+% catch it: inputCount, outputCount, invalidInput for the "Input" messages,
+% badResult for the "Function" ones, failed, noProgress)
 %   11 inputs required but .. provided. Run "help ivpStiff" to see help
 %   One or two outputs required but .. provided. Run "help ivpStiff" to see help
 %   Input #1 ('F') is not a string.       (likewise #2 ('FJ'), #3 ('FT'))
@@ -54,10 +61,13 @@
 %                          the function returned complex values
 %   ivpStiff failed to converge
 %                          no step of size |Hmin| or more passed the error
-%                          test (check the Jacobian, lower Hmin or raise eps)
+%                          test (check the Jacobian, lower Hmin or raise eps);
+%                          also when the Jacobian holds Inf or NaN, and when
+%                          the state or f is above about 1e306 in size, where
+%                          the method's stages overflow (scale the problem)
 %   Input #4 (T0) is not finite.          (likewise #5 (T))
 %   Input #7 (H) is zero but T differs from T0.
-%   Input #10 (eps) is NaN.                (likewise Hmin, Hmax, P)
+%   Input #10 (eps) is NaN.                (likewise H, Hmin, Hmax, P)
 %   ivpStiff made no progress: the step no longer changes T0 (raise Hmin).
 %                          the steps became too small to move T0 (with
 %                          Hmin = 0, a tolerance no step can meet)
@@ -69,13 +79,46 @@
 %                          below what the state can resolve
 %   Input #6 (X) has too many rows for this build.
 %
-% Example (Van der Pol's equation with mu = 1000 over one relaxation cycle;
-% the functions may as well be files):
-%   function y = vdp (t, x), y = [x(2); 1000 * (1 - x(1)^2) * x(2) - x(1)]; end
-%   function J = vdp_jacobian (t, x), J = [0, 1; -2000 * x(1) * x(2) - 1, 1000 * (1 - x(1)^2)]; end
-%   function y = vdp_time (t, x), y = [0; 0]; end
-%   x1 = ivpStiff ('vdp', 'vdp_jacobian', 'vdp_time', 0, 3000, [2; 0], 1, 1e-10, 3000, 1e-6, 1)
+% Example (Van der Pol's equation with mu = 1000 over one relaxation cycle,
+% with the functions vdp_rhs.m, vdp_jacobian.m and vdp_time.m of the
+% examples folder beside the command):
+%   addpath (fullfile (fileparts (which ('ivpStiff')), 'examples'));
+%   x1 = ivpStiff ('vdp_rhs', 'vdp_jacobian', 'vdp_time', 0, 3000, [2; 0], 1, 1e-10, 3000, 1e-6, 1)
 %
 % See also ivpStiffA, ivpExpo, ivpRK.
 
 % SPDX-License-Identifier: BSD-3-Clause
+
+%!function y = ivp_stiff_pr (t, x)
+%!  y = -1e6 * (x - cos (t)) - sin (t);
+%!endfunction
+%!function J = ivp_stiff_pr_jacobian (t, x)
+%!  J = -1e6;
+%!endfunction
+%!function y = ivp_stiff_pr_time (t, x)
+%!  y = -1e6 * sin (t) - cos (t);
+%!endfunction
+
+%!test
+%! % Prothero and Robinson's stiff problem, x' = -1e6 (x - cos t) - sin t:
+%! % x = cos t within a hundred times eps, with steps five orders beyond the
+%! % stability limit of an explicit method (2e-6)
+%! [x1, h1] = ivpStiff ('ivp_stiff_pr', 'ivp_stiff_pr_jacobian', 'ivp_stiff_pr_time', 0, 10, 1, 0.1, 1e-12, 10, 1e-8, 1);
+%! assert (x1, cos (10), 1e-6);
+%! assert (h1 > 0.1);
+
+%!test
+%! % Van der Pol with mu = 1000 (the examples folder's functions): the same
+%! % state at T whether the interval is split or not, within the tolerance
+%! addpath (fullfile (fileparts (which ('ivpStiff')), 'examples'));
+%! whole = ivpStiff ('vdp_rhs', 'vdp_jacobian', 'vdp_time', 0, 1000, [2; 0], 1, 1e-10, 1000, 1e-8, 1);
+%! [half, h] = ivpStiff ('vdp_rhs', 'vdp_jacobian', 'vdp_time', 0, 500, [2; 0], 1, 1e-10, 1000, 1e-8, 1);
+%! split = ivpStiff ('vdp_rhs', 'vdp_jacobian', 'vdp_time', 500, 1000, half, h, 1e-10, 1000, 1e-8, 1);
+%! assert (split, whole, 1e-5 * norm (whole, Inf));
+
+%!error id=ivp:ivpStiff:invalidInput x = ivpStiff ('ivp_stiff_pr', 'ivp_stiff_pr_jacobian', 'ivp_stiff_pr_time', 0, Inf, 1, 0.1, 1e-12, 10, 1e-8, 1);
+%!error id=ivp:ivpStiff:failed x = ivpStiff ('ivp_stiff_pr', 'ivp_stiff_pr_jacobian', 'ivp_stiff_pr_time', 0, 10, 2, 1, 1, 10, 1e-14, 1);
+
+%!demo
+%! addpath (fullfile (fileparts (which ('ivpStiff')), 'examples'));
+%! x1 = ivpStiff ('vdp_rhs', 'vdp_jacobian', 'vdp_time', 0, 3000, [2; 0], 1, 1e-10, 3000, 1e-6, 1)

@@ -1,18 +1,8 @@
 // SPDX-License-Identifier: BSD-3-Clause
-// A library linked exactly as the engines are, exporting two BLAS/LAPACK calls
-// whose results tell which integer width the engine-side binding reached.
+// A library linked exactly as the engines are, exporting an LU factorisation
+// through their binding, whose pivots tell which integer width it reached.
 #include "blas.h"
 
-extern "C" {
-
-kiv_int kiv_probe_idamax(kiv_int n, const double *x) {
-  const kiv_int inc = 1;
-  return idamax_(&n, x, &inc);
-}
-
-kiv_int kiv_probe_dgetrf(kiv_int n, double *a, kiv_int *pivots) {
-  kiv_int info = -1;
-  dgetrf_(&n, &n, a, &n, pivots, &info);
-  return info;
-}
+extern "C" kiv_int kiv_probe_dgetrf(kiv_int n, double *a, kiv_int *pivots) {
+  return kiv::blas::getrf(n, a, pivots);
 }

@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # SPDX-License-Identifier: BSD-3-Clause
 # check_exports.sh LIBRARY SYMBOL...
-# An engine library exports exactly its entries and imports no BLAS or LAPACK
-# routine: the ones it calls are linked into it and kept private.
+# A library of the engines exports exactly the given symbols, imports no BLAS
+# or LAPACK routine under its usual name (dgemm_ and the like: a host's BLAS
+# could answer for it), and needs no shared BLAS but the engines' private one.
 set -euo pipefail
 lib=$1
 shift
@@ -15,7 +16,13 @@ fi
 imported=$(nm -D --undefined-only "$lib" | awk '{print $2}' | sed 's/@.*//' |
            grep -E '^(d|id|s|is|z|c)[a-z0-9]+_$' || true)
 if [ -n "$imported" ]; then
-  echo "$lib imports BLAS/LAPACK routines it should carry itself:"; echo "$imported"
+  echo "$lib imports BLAS/LAPACK routines under their usual names:"; echo "$imported"
   exit 1
 fi
-echo "$lib exports exactly: $*"
+needed=$(readelf -d "$lib" | sed -n 's/.*(NEEDED).*\[\(.*\)\]/\1/p')
+foreign=$(echo "$needed" | grep -iE 'blas|lapack' | grep -v '^libkiv_blas_' || true)
+if [ -n "$foreign" ]; then
+  echo "$lib needs a shared BLAS other than the engines' own:"; echo "$foreign"
+  exit 1
+fi
+echo "$lib exports exactly: $*; needs: $(echo $needed)"

@@ -203,6 +203,65 @@ TEST_P(Contract, SuccessWritesStatusAndAdvancesAsCallersRelyOn) {
   }
 }
 
+TEST_P(Contract, TheStateAdvancesByTheStepTCanMake) {
+  // Each row's step is rounded by T0: from T0 with H, the call must be the
+  // call with the step t makes, T0 + H as it rounds less T0, and T0 and X
+  // advance by it together. eps = 1e4 (1 for the tight entries) accepts the
+  // first try of every row.
+  struct Row {
+    const char *what;
+    double t0, h;
+  };
+  const Row rows[] = {
+      {"1e15 + 0.3 is 1e15 + 0.25", 1e15, 0.3},
+      {"a millisecond back from a Unix time", 1.7e9, -1e-3},
+      {"1 + 0.1", 1, 0.1},
+  };
+  for (const Row &row : rows) {
+    Setting asked;
+    asked.t0 = row.t0;
+    asked.h = row.h;
+    asked.hmin = 0;
+    asked.eps = 1e4;
+    Setting made = asked;
+    made.h = (row.t0 + row.h) - row.t0;
+    ASSERT_NE(made.h, row.h) << row.what;
+    const Result a = step(asked), b = step(made);
+    ASSERT_EQ(a.status, KIV_STATUS_OK) << row.what;
+    ASSERT_EQ(b.status, KIV_STATUS_OK) << row.what;
+    EXPECT_EQ(a.t0, row.t0 + row.h) << row.what;
+    EXPECT_EQ(b.t0, a.t0) << row.what;
+    EXPECT_TRUE(same_bits(a.x, b.x)) << row.what;
+    EXPECT_GE(std::fabs(a.h), std::fabs(row.h)) << row.what << ": H carries the step asked for";
+  }
+}
+
+TEST_P(Contract, StepsThatMoveTByNothingLeaveT0AndXAlone) {
+  // H = 0 (T = T0 in the commands) is accepted whatever eps, and a step
+  // below the rounding of T0 makes no change that T0 could not follow.
+  struct Row {
+    const char *what;
+    double t0, h, eps;
+  };
+  const Row rows[] = {
+      {"H = 0 at eps 0", 0.75, 0, 0},
+      {"H = 0 at eps 1e-6", 0.75, 0, 1e-6},
+      {"0.05 below the rounding of 1e15", 1e15, 0.05, 1e-6},
+  };
+  for (const Row &row : rows) {
+    Setting s;
+    s.t0 = row.t0;
+    s.h = row.h;
+    s.hmin = 0;
+    s.eps = row.eps;
+    const Result r = step(s);
+    EXPECT_EQ(r.status, KIV_STATUS_OK) << row.what;
+    EXPECT_EQ(r.t0, row.t0) << row.what;
+    EXPECT_TRUE(same_bits(r.x, x0())) << row.what;
+    EXPECT_GE(std::fabs(r.h), std::fabs(row.h)) << row.what;
+  }
+}
+
 TEST_P(Contract, FailureWritesStatusAndLeavesT0AndXAlone) {
   // A negative eps rejects every try, in every engine, down to the floor.
   for (double hmin : {1e-6, 0.25}) {

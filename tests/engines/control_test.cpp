@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: BSD-3-Clause
 // Step-size control, alone: every policy through its boundary cases, and the
 // tries of one call driven by scripted measures.
+#include <cctype>
 #include <cmath>
 #include <optional>
 #include <string>
@@ -114,49 +115,54 @@ TEST_P(Decision, FollowsThePolicy) {
   }
 }
 
-INSTANTIATE_TEST_SUITE_P(Control, Decision, ::testing::ValuesIn(cases), [](const auto &info) {
+// A test name from a table row: its index and its name, as letters and digits.
+template <class Info>
+std::string row_name(const Info &info) {
   std::string s = std::to_string(info.index) + "_" + info.param.name;
   for (char &ch : s)
     if (!std::isalnum(static_cast<unsigned char>(ch))) ch = '_';
   return s;
-});
+}
+
+INSTANTIATE_TEST_SUITE_P(Control, Decision, ::testing::ValuesIn(cases), [](const auto &info) { return row_name(info); });
 
 // ---- The tries of one call, with scripted measures.
 struct Script {
   std::vector<std::optional<control::Try>> tries;
   std::vector<double> steps_tried = {};
-  std::vector<bool> retries_at_floor = {};
+  std::vector<bool> halved = {};
 };
 
 struct Outcome {
   kiv_int status = 99;
-  double t0 = 10, h;
+  double t0, h;
   double x = 1;
 };
 
-Outcome run(Script &s, double h, double hmin, double hmax) {
+Outcome run(Script &s, double t0, double h, double hmin, double hmax, double tolerance = eps) {
   Outcome r;
+  r.t0 = t0;
   r.h = h;
   const double new_state = 2;
   const kiv_int n = 1;
   std::size_t next = 0;
   control::take_step(
-      control::england, n, eps, hmin, hmax, &new_state, &r.x, &r.t0, &r.h, &r.status,
+      control::england, n, tolerance, hmin, hmax, &new_state, &r.x, &r.t0, &r.h, &r.status,
       [&](double step) {
         s.steps_tried.push_back(step);
         return s.tries.at(next++);
       },
-      [&](bool floor_try) { s.retries_at_floor.push_back(floor_try); });
+      [&](bool halved) { s.halved.push_back(halved); });
   EXPECT_EQ(next, s.tries.size()) << "every scripted try is used";
   return r;
 }
 
 TEST(TakeStep, AcceptanceAdvancesT0TakesTheNewStateAndProposesTheNextStep) {
   Script s{{control::Try{1, true}, control::Try{eps / 64, true}}};
-  const Outcome r = run(s, 1, 0, 8);
+  const Outcome r = run(s, 10, 1, 0, 8);
   EXPECT_EQ(r.status, KIV_STATUS_OK);
   EXPECT_EQ(s.steps_tried, (std::vector<double>{1, 0.5}));
-  EXPECT_EQ(s.retries_at_floor, std::vector<bool>{false});
+  EXPECT_EQ(s.halved, std::vector<bool>{true});
   EXPECT_EQ(r.t0, 10.5);
   EXPECT_EQ(r.x, 2);
   EXPECT_EQ(r.h, 0.5) << "no growth after a rejection";
@@ -164,10 +170,10 @@ TEST(TakeStep, AcceptanceAdvancesT0TakesTheNewStateAndProposesTheNextStep) {
 
 TEST(TakeStep, ARejectedFloorTryFailsWithT0AndXUntouched) {
   Script s{{control::Try{1, true}, control::Try{1, false}}};
-  const Outcome r = run(s, 0.5, -0.25, 8);
+  const Outcome r = run(s, 10, 0.5, -0.25, 8);
   EXPECT_EQ(r.status, KIV_STATUS_FAILED);
   EXPECT_EQ(s.steps_tried, (std::vector<double>{0.5, 0.25}));
-  EXPECT_EQ(s.retries_at_floor, std::vector<bool>{true});
+  EXPECT_EQ(s.halved, std::vector<bool>{false}) << "a floor try is no halving to reuse";
   EXPECT_EQ(r.t0, 10);
   EXPECT_EQ(r.x, 1);
   EXPECT_EQ(r.h, 0.25);
@@ -175,12 +181,62 @@ TEST(TakeStep, ARejectedFloorTryFailsWithT0AndXUntouched) {
 
 TEST(TakeStep, AStepThatCannotBeFormedFailsAtOnce) {
   Script s{{control::Try{1, true}, std::nullopt}};
-  const Outcome r = run(s, 1, 0, 8);
+  const Outcome r = run(s, 10, 1, 0, 8);
   EXPECT_EQ(r.status, KIV_STATUS_FAILED);
   EXPECT_EQ(r.t0, 10);
   EXPECT_EQ(r.x, 1);
   EXPECT_EQ(r.h, 0.5) << "H is the step of the failing try";
 }
+
+// Each try is of the step t makes, T0 + H as it rounds less T0, and T0 and X
+// advance by it together; H carries the step asked for. ulp(1e15) = 0.125,
+// and 1e15 is an even multiple of it, so a tie rounds back to it.
+struct Rounding {
+  const char *name;
+  double t0, h, hmin;
+  std::vector<std::optional<control::Try>> tries;
+  std::vector<double> steps_tried;
+  std::vector<bool> halved;
+  kiv_int status;
+  double t0_after, h_after, x_after;
+  double tolerance = eps;
+};
+void PrintTo(const Rounding &c, std::ostream *os) { *os << c.name; }
+
+const control::Try grows{0, true}, passes{eps / 2, true}, fails{1, true};
+const double unix_time = 1.7e9, back = (unix_time - 1e-3) - unix_time;
+constexpr kiv_int ok = KIV_STATUS_OK, failed = KIV_STATUS_FAILED;
+const Rounding roundings[] = {
+    // name, T0, H, Hmin, scripted tries -> steps tried, halved, status, T0 after, H after, X after [, eps]
+    {"where T0 + H is exact the step is H", 10, 0.5, 0, {passes}, {0.5}, {}, ok, 10.5, 0.5, 2},
+    {"1e15 + 0.3 rounds to 1e15 + 0.25: the try is of 0.25", 1e15, 0.3, 0, {passes}, {0.25}, {}, ok, 1e15 + 0.25, 0.3, 2},
+    {"growth doubles the step asked for", 1e15, 0.3, 0, {grows}, {0.25}, {}, ok, 1e15 + 0.25, 0.6, 2},
+    {"backward from a Unix time", unix_time, -1e-3, 0, {passes}, {back}, {}, ok, unix_time + back, -1e-3, 2},
+    {"an exact halving is one", 1e15, 0.5, 0, {fails, passes}, {0.5, 0.25}, {true}, ok, 1e15 + 0.25, 0.25, 2},
+    {"a halving that t rounds otherwise is not", 1e15, 0.375, 0, {fails, passes}, {0.375, 0.25}, {false}, ok, 1e15 + 0.25, 0.1875, 2},
+    {"a step below the rounding of T0 is a try of no error, with no callback", 1e15, 0.05, 0, {}, {}, {}, ok, 1e15, 0.1, 1},
+    {"after a rejection it is accepted without growth", 1e15, 0.125, 0, {fails}, {0.125}, {false}, ok, 1e15, 0.0625, 1},
+    {"H = 0 is accepted in place where eps rejects its try", 10, 0, 0, {control::Try{0, true}}, {0}, {}, ok, 10, 0, 1, 0},
+    {"H = 0 is accepted in place where its try is not finite", 10, 0, 0, {control::Try{test::nan, false}}, {0}, {}, ok, 10, 0, 1},
+    {"a floor try of 0 is decided like any other", 0, 0x1p-1074, 0, {fails, control::Try{0, true}}, {0x1p-1074, 0}, {false}, failed, 0, 0, 1, 0},
+};
+
+class TakeStepRounding : public ::testing::TestWithParam<Rounding> {};
+
+TEST_P(TakeStepRounding, StateAndTimeAdvanceTogether) {
+  const Rounding &c = GetParam();
+  Script s{c.tries};
+  const Outcome r = run(s, c.t0, c.h, c.hmin, 8, c.tolerance);
+  EXPECT_EQ(r.status, c.status);
+  EXPECT_EQ(s.steps_tried, c.steps_tried);
+  EXPECT_EQ(s.halved, c.halved);
+  EXPECT_EQ(r.t0, c.t0_after);
+  EXPECT_EQ(r.h, c.h_after);
+  EXPECT_EQ(r.x, c.x_after);
+}
+
+INSTANTIATE_TEST_SUITE_P(Control, TakeStepRounding, ::testing::ValuesIn(roundings),
+                         [](const auto &info) { return row_name(info); });
 
 }  // namespace
 }  // namespace kiv::test

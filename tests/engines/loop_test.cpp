@@ -170,10 +170,13 @@ TEST(Loop, AHookThatSaysStopEndsTheRunWhereItIs) {
   }
 }
 
-// A fake engine over x' = -x whose step cannot grow: each call takes the step
-// it is given and returns it.
+// A fake engine over x' = -x. It takes the step it is given up to `limit`
+// (returning the step taken when that is shorter), and proposes `growth` times
+// a step taken as given, up to |Hmax|.
 struct Decay {
   double x = 1;
+  double growth = 1;
+  double limit = INFINITY;
   int calls = 0;
   End run(kiv::Run &run, double t_end) {
     double before = 0;
@@ -182,8 +185,10 @@ struct Decay {
     run.n = 1;
     return integrate(run, t_end, [&](const double &) {
       ++calls;
-      x -= run.h * x;
-      run.t0 += run.h;
+      const double taken = std::fabs(run.h) > limit ? std::copysign(limit, run.h) : run.h;
+      x -= taken * x;
+      run.t0 += taken;
+      run.h = taken == run.h ? std::copysign(std::fmin(std::fabs(taken * growth), std::fabs(run.hmax)), taken) : taken;
       return kiv_int{KIV_STATUS_OK};
     });
   }
@@ -194,20 +199,32 @@ TEST(Loop, StepsThatCannotGrowAndNoLongerChangeTheStateEndTheRun) {
   kiv::Run run{.t0 = 0, .h = 1e-13, .hmin = 0, .hmax = 1};
   EXPECT_EQ(tiny.run(run, 1), End::x_unchanged);
   EXPECT_EQ(tiny.calls, kiv::loop::idle_passes_to_end);
+
+  // Grown on one pass, cut back on the next: a step that goes up and down
+  // without getting anywhere.
+  Decay up_and_down{.growth = 2, .limit = 1e-13};
+  kiv::Run run2{.t0 = 0, .h = 1e-13, .hmin = 0, .hmax = 1};
+  EXPECT_EQ(up_and_down.run(run2, 1), End::x_unchanged);
+  EXPECT_LE(up_and_down.calls, kiv::loop::idle_passes_to_end + 1);
 }
 
 TEST(Loop, RunsThatCanFinishAreNotEnded) {
   struct Case {
     const char *what;
     double h, hmax, t_end;
+    double x = 1, growth = 1;
   };
   const Case cases[] = {
       {"steps that change the state", 1e-9, 1, 1e-6},            // 1e-9 of x a step
       {"steps at the cap", 1e-13, 1e-13, 1e-10},                  // the user's choice
       {"T a few steps away", 1e-13, 1, 2e-13 * loop::idle_passes_to_end},
+      // Steps that grow are progress, whatever they do to the state.
+      {"a step that doubles from the least subnormal", 0x1p-1074, 1, 1, 1, 2},
+      {"a state at rest whose step doubles", 1, INFINITY, 1e308, 0, 2},
+      {"a step that grows a tenth a pass", 1e-13, 1, 1e-3, 1, 1.1},
   };
   for (const Case &c : cases) {
-    Decay decay;
+    Decay decay{.x = c.x, .growth = c.growth};
     kiv::Run run{.t0 = 0, .h = c.h, .hmin = 0, .hmax = c.hmax};
     EXPECT_EQ(decay.run(run, c.t_end), End::reached) << c.what;
   }

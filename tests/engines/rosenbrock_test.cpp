@@ -13,6 +13,7 @@
 #include "kiv_loop.hpp"
 #include "rodas.h"
 #include "rosenbrock.h"
+#include "stiff_test_set.h"
 #include "support.h"
 
 namespace kiv::test {
@@ -246,6 +247,106 @@ TEST(Rosenbrock, NaNRightHandSideFailsAtTheFloorWithStateUntouched) {
   EXPECT_EQ(out.h, 0.25);
 }
 
+Scalarish robertson_problem() {
+  Scalarish s;
+  s.f = [](double, const double *y, double *o) { test_set::robertson(y, o); };
+  s.jacobian = [](double, const double *y, double *j) { test_set::robertson_jacobian(y, j); };
+  s.ft = [](double, const double *, double *o) { o[0] = o[1] = o[2] = 0; };
+  return s;
+}
+
+TEST(Rosenbrock, StepOverWhichTheJacobianTurnsStiffIsRefused) {
+  // From [1, 0, 0] Robertson's Jacobian has no stiff part: y2 rises to its
+  // slow value 3.6e-5 within about 1e-3, after which d f2/d y2 is -2200. A
+  // step of 2e-3 taken with the Jacobian at the start is explicit in y2 and
+  // ends at y2 = -8.4e-4, its error (8.7e-4) within eps = 1e-2, but below
+  // the unstable equilibrium -3.6e-5, from which the solution blows up. A
+  // call with the floor at that step must refuse it; a step of 1e-4, over
+  // which the Jacobian hardly changes, is taken.
+  for (const double eps : {1e-2, 1e-3}) {
+    Scalarish refused = robertson_problem(), taken = robertson_problem();
+    const Outcome a = sstfn(refused, {1, 0, 0}, 0.0, 2e-3, 2e-3, 1, eps, 1e-3);
+    EXPECT_EQ(a.status, KIV_STATUS_FAILED) << eps;
+    EXPECT_EQ(a.x, Vec({1, 0, 0}));
+    const Outcome b = sstfn(taken, {1, 0, 0}, 0.0, 1e-4, 1e-4, 1, eps, 1e-3);
+    EXPECT_EQ(b.status, KIV_STATUS_OK) << eps;
+    EXPECT_GT(b.x[1], 0.0) << eps;
+  }
+}
+
+TEST(Rosenbrock, NonFiniteJacobianFailsEveryTry) {
+  // x' = -x with one Jacobian entry not finite: an infinite entry used to
+  // freeze its component (x1 = 1 at t = 1, with an estimate of zero). Every
+  // try fails as a NaN does, so the call fails at the floor, T0 and X as
+  // they were, without evaluating F.
+  for (const double bad : {inf, -inf, nan}) {
+    Scalarish s;
+    s.f = [](double, const double *x, double *o) { o[0] = -x[0], o[1] = -x[1]; };
+    s.jacobian = [bad](double, const double *, double *j) { j[0] = bad, j[1] = 0, j[2] = 0, j[3] = -1; };
+    s.ft = [](double, const double *, double *o) { o[0] = o[1] = 0; };
+    const Outcome out = sstfn(s, {1.0, 2.0}, 0.0, 1.0, 1e-3, 1, 1e-6, 1);
+    EXPECT_EQ(out.status, KIV_STATUS_FAILED) << bad;
+    EXPECT_EQ(out.t0, 0.0);
+    EXPECT_EQ(out.x, Vec({1.0, 2.0}));
+    EXPECT_EQ(out.h, 1e-3);
+    EXPECT_EQ(s.f_calls, 0) << bad;
+  }
+}
+
+TEST(Rosenbrock, RightHandSideNearOverflowEndsTheCallAtOnce) {
+  // f = 1e308: every stage the method forms overflows, whatever the step
+  // (the sums c/h k are about 14 f). With Hmin = 0 the reductions reach
+  // steps below 1e-308, shorter than the iteration matrix can hold; taking
+  // them as x0 + h f would creep on by 1e-308 forever. Reached by reduction
+  // they fail, and so does the call, after a thousand evaluations or so.
+  Scalarish s;
+  s.f = [](double, const double *, double *o) { o[0] = 1e308; };
+  s.jacobian = [](double, const double *, double *j) { j[0] = 0; };
+  s.ft = [](double, const double *, double *o) { o[0] = 0; };
+  const Outcome out = sstfn(s, {1.0}, 0.0, 1.0, 0, 1, 1e-10, 1);
+  EXPECT_EQ(out.status, KIV_STATUS_FAILED);
+  EXPECT_EQ(out.t0, 0.0);
+  EXPECT_EQ(out.x, Vec({1.0}));
+  EXPECT_LT(s.f_calls, 4000);
+
+  // A step that short asked for as the call's first try is still taken
+  // (an interval that short), and the next call's first try grows from it.
+  Scalarish tiny = gaussian();
+  const Outcome first = sstfn(tiny, {0.75}, 2.0, 1e-310, 0, 1, 1e-10, 1);
+  EXPECT_EQ(first.status, KIV_STATUS_OK);
+  EXPECT_EQ(first.t0, 2.0 + 1e-310);
+  EXPECT_EQ(first.x, Vec({0.75}));
+}
+
+TEST(Rosenbrock, StatesNearOverflowFailRatherThanReturnGarbage) {
+  // x' = -x from [s; -s]: the sums c/h k of the stages reach about 14 |f|,
+  // so from |s| of about 1e307 they overflow at every step and every call
+  // fails (as the help texts say); below that the run is exact to eps.
+  struct Case {
+    double s;
+    kiv::End end;
+  };
+  for (const Case c : {Case{1e308, kiv::End::failed}, Case{1e306, kiv::End::reached}}) {
+    Scalarish s;
+    s.f = [](double, const double *x, double *o) { o[0] = -x[0], o[1] = -x[1]; };
+    s.jacobian = [](double, const double *, double *j) { j[0] = -1, j[1] = 0, j[2] = 0, j[3] = -1; };
+    s.ft = [](double, const double *, double *o) { o[0] = o[1] = 0; };
+    Vec x{c.s, -c.s};
+    kiv::Run run{.t0 = 0, .h = 1, .hmin = 0, .hmax = 1};
+    const kiv::End end = kiv::integrate(run, 1.0, [&](const double &hmin) {
+      const Outcome out = sstfn(s, x, run.t0, run.h, hmin, run.hmax, 1e-10, 1);
+      x = out.x, run.t0 = out.t0, run.h = out.h;
+      return out.status;
+    });
+    EXPECT_EQ(end, c.end) << c.s;
+    if (c.end == kiv::End::reached) {
+      EXPECT_NEAR(x[0] / c.s, std::exp(-1.0), 1e-9) << c.s;
+    } else {
+      EXPECT_EQ(x, Vec({c.s, -c.s})) << c.s;
+    }
+  }
+}
+
 // Integrates from t0 to t_end with the engine alone, the way the commands
 // do, and counts the steps.
 struct Trajectory {
@@ -305,18 +406,7 @@ TEST(Rosenbrock, StiffDecayAtTightToleranceKeepsLargeSteps) {
 }
 
 TEST(Rosenbrock, RobertsonKeepsItsMassAndMatchesTheReference) {
-  Scalarish s;
-  s.f = [](double, const double *y, double *o) {
-    o[0] = -0.04 * y[0] + 1e4 * y[1] * y[2];
-    o[1] = 0.04 * y[0] - 1e4 * y[1] * y[2] - 3e7 * y[1] * y[1];
-    o[2] = 3e7 * y[1] * y[1];
-  };
-  s.jacobian = [](double, const double *y, double *j) {
-    j[0] = -0.04, j[1] = 0.04, j[2] = 0;
-    j[3] = 1e4 * y[2], j[4] = -1e4 * y[2] - 6e7 * y[1], j[5] = 6e7 * y[1];
-    j[6] = 1e4 * y[1], j[7] = -1e4 * y[1], j[8] = 0;
-  };
-  s.ft = [](double, const double *, double *o) { o[0] = o[1] = o[2] = 0; };
+  Scalarish s = robertson_problem();
   const Trajectory r = integrate(s, {1, 0, 0}, 0.0, 40.0, 1e-10, 1e-3);
   // Reference of the test set for initial value problem solvers (Mazzia and
   // Magherini), problem ROBER at t = 40.

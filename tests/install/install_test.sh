@@ -1,10 +1,11 @@
 #!/usr/bin/env bash
 # SPDX-License-Identifier: BSD-3-Clause
 # install_test.sh BUILD_DIR SOURCE_DIR FLAGS...
-# Installs the engines of a build into a temporary prefix, then builds and runs
-# the README's C example against the installed files, once through CMake's
-# find_package(kiv) and once through pkg-config. FLAGS are the flavour's
-# compiler flags (-m32 for the 32-bit one).
+# Installs the engines of a build into a temporary prefix, checks what it
+# holds, then builds and runs the C examples (one per engine) against the
+# installed files, once through CMake's find_package(kiv) and once through
+# pkg-config. FLAGS are the flavour's compiler flags (-m32 for the 32-bit
+# one).
 set -euo pipefail
 build=$1
 source=$2
@@ -13,22 +14,40 @@ flags="$*"
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 prefix=$work/prefix
+examples=(decay robertson_stf heat_xpo)
 
 cmake --install "$build" --prefix "$prefix" >/dev/null
 for f in include/kiv_engine.h include/kiv_loop.hpp share/doc/ivp/COPYING share/doc/ivp/THIRD-PARTY-NOTICES; do
   [ -e "$prefix/$f" ] || { echo "not installed: $f"; exit 1; }
 done
+# Each library carries the major version of the header in its soname and
+# is stripped; the engines find their private BLAS beside them.
+major=$(sed -n 's/^#define KIV_VERSION_MAJOR \([0-9]*\)$/\1/p' "$prefix/include/kiv_engine.h")
+libdir=$(dirname "$(find "$prefix" -name 'libkiv_rke_*.so' | head -n 1)")
+for lib in "$libdir"/libkiv_{rke,xpo,stf,blas}_*.so.*.*; do
+  soname=$(readelf -d "$lib" | sed -n 's/.*(SONAME).*\[\(.*\)\]/\1/p')
+  case $soname in *.so."$major") ;; *) echo "$lib: soname $soname, not of version $major"; exit 1 ;; esac
+  [ -e "$libdir/$soname" ] || { echo "$libdir/$soname is missing"; exit 1; }
+  if readelf -S "$lib" | grep -q '\.symtab'; then echo "$lib is not stripped"; exit 1; fi
+done
+# kiv_loop.hpp is C++17: the targets say so to C++ users.
+targets=$(find "$prefix" -name kivTargets.cmake)
+[ "$(grep -c 'INTERFACE_COMPILE_FEATURES "cxx_std_17"' "$targets")" -eq 3 ] ||
+  { echo "$targets: the engine targets do not all require cxx_std_17"; exit 1; }
+echo "installed: $(cd "$libdir" && ls libkiv_*.so.*.* | tr '\n' ' ')($(du -sh "$prefix" | cut -f1))"
 
 echo "CMake, find_package(kiv):"
 cmake -S "$source/tests/install/consumer" -B "$work/cmake" -DCMAKE_PREFIX_PATH="$prefix" \
-  -DCMAKE_C_FLAGS="$flags" -DDECAY_SOURCE="$source/examples/decay.c" >/dev/null
+  -DCMAKE_C_FLAGS="$flags" -DEXAMPLES="$source/examples" >/dev/null
 cmake --build "$work/cmake" >/dev/null
-"$work/cmake/decay"
+for e in "${examples[@]}"; do "$work/cmake/$e"; done
 
 echo "pkg-config kiv:"
 pcdir=$(dirname "$(find "$prefix" -name kiv.pc)")
-libdir=$(PKG_CONFIG_PATH=$pcdir pkg-config --variable=libdir kiv)
-# shellcheck disable=SC2046
-cc $flags "$source/examples/decay.c" -o "$work/decay" $(PKG_CONFIG_PATH=$pcdir pkg-config --cflags --libs kiv) \
-  -lm -Wl,-rpath,"$libdir"
-"$work/decay"
+pc_libdir=$(PKG_CONFIG_PATH=$pcdir pkg-config --variable=libdir kiv)
+for e in "${examples[@]}"; do
+  # shellcheck disable=SC2046
+  cc $flags "$source/examples/$e.c" -o "$work/$e" $(PKG_CONFIG_PATH=$pcdir pkg-config --cflags --libs kiv) \
+    -lm -Wl,-rpath,"$pc_libdir"
+  "$work/$e"
+done

@@ -67,7 +67,7 @@ fi
 # copies in a folder everyone can read (root's checkout may be closed to nobody).
 chmod 755 "$stage"
 mkdir "$stage/modules" "$stage/examples"
-cp "$modules"/*.mex "$modules"/*.m "$modules"/lib*.so "$stage/modules/"
+cp -d "$modules"/*.mex "$modules"/*.m "$modules"/lib*.so* "$stage/modules/"
 cp "$examples"/*.m "$stage/examples/"
 chmod -R a+rX "$stage"
 

@@ -1,6 +1,7 @@
 function test_help (built)
   % help of every built command prints its own text (read from the .m file
-  % beside the module), names every message, and its example runs.
+  % beside the module), names every message, and its example runs; the
+  % file's demo is that example and its own tests (test NAME) pass.
   failures = {};
   checks = 0;
   for c = command_table (built)
@@ -31,8 +32,36 @@ function test_help (built)
     catch err
       failures{end+1} = sprintf ('%s: the example fails: %s\n%s', c.name, err.message, code);
     end
+    file = file_in_loadpath ([c.name '.m']);
+    checks += 2;
+    demo = demo_code (file);
+    if (! isequal (strtrim (strsplit (demo, "\n")), strtrim (strsplit (code, "\n"))))
+      failures{end+1} = sprintf ('%s: the demo is not the example:\n%s', c.name, demo);
+    end
+    [passed, run] = test (file, 'quiet');
+    if (run < 3 || passed != run)
+      failures{end+1} = sprintf ('%s: %d of %d tests of %s pass', c.name, passed, run, file);
+    end
   end
   report ('help', failures, checks);
+end
+
+function code = demo_code (file)
+  % The code of the demo blocks of FILE, one line a line.
+  lines = strsplit (fileread (file), "\n");
+  code = {};
+  in_demo = false;
+  for i = 1:numel (lines)
+    if (strncmp (lines{i}, '%!', 2))
+      in_demo = strncmp (lines{i}, '%!demo', 6) || (in_demo && strncmp (lines{i}, '%! ', 3));
+      if (in_demo && strncmp (lines{i}, '%! ', 3))
+        code{end+1} = lines{i}(4:end);
+      end
+    else
+      in_demo = false;
+    end
+  end
+  code = strjoin (code, "\n");
 end
 
 % SPDX-License-Identifier: BSD-3-Clause

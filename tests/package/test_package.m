@@ -84,6 +84,46 @@ function test_package (tarball, prefix)
   if (! exist (fullfile (installed{1}.dir, 'examples', 'run_examples.m'), 'file'))
     failures{end+1} = sprintf ('no examples in %s', installed{1}.dir);
   end
+  % Octave's conventions: NEWS and CITATION of this version, an INDEX of the
+  % public functions only, doc.info where `doc` looks, and `pkg test`
+  % running the help files' tests.
+  checks += 6;
+  version = installed{1}.version;
+  if (isempty (strfind (evalc ('news ivp'), ['ivp ' version])))
+    failures{end+1} = sprintf ('news ivp does not name version %s', version);
+  end
+  text = evalc ('citation ivp');
+  if (isempty (strfind (text, '@Misc{ivp')) || isempty (strfind (text, ['version ' version])))
+    failures{end+1} = sprintf ('citation ivp prints "%s"', text);
+  end
+  listed = {};
+  desc = pkg ('describe', 'ivp');
+  for k = 1:numel (desc{1}.provides)
+    listed = [listed, desc{1}.provides{k}.functions];
+  end
+  if (! all (ismember ({'ivp', 'ivpSolve', 'ivpRK', 'ivpStiffA'}, listed)) || any (strncmp (listed, 'ivpSolveT', 9)) ...
+      || any (strncmp (listed, 'ivpSolveX', 9)))
+    failures{end+1} = sprintf ('the INDEX lists %s', strjoin (listed, ' '));
+  end
+  % doc runs info on the doc.info beside the function and searches its index
+  % (interactively): the index leads to the node that holds the help text.
+  info_file = fullfile (fileparts (which ('ivpSolve')), 'doc.info');
+  [~, index] = system (sprintf ('info --file "%s" --output - Index', info_file));
+  [status, text] = system (sprintf ('info --file "%s" --output - ivpSolve', info_file));
+  if (isempty (regexp (index, '\* ivpSolve:\s+ivpSolve\.', 'once')) || status != 0 ...
+      || isempty (strfind (text, 'ivpSolve(command')))
+    failures{end+1} = sprintf ('doc.info in %s has no index entry or node for ivpSolve:\n%s\n%s', info_file, index, text);
+  end
+  text = evalc ('pkg test ivp');
+  passed = str2double (regexp (text, 'PASS\s+(\d+)', 'tokens', 'once'));
+  failed = str2double (regexp (text, 'FAIL\s+(\d+)', 'tokens', 'once'));
+  printf ('pkg test ivp: %d passed, %d failed\n', passed, failed);
+  if (! (passed >= 20 && failed == 0))
+    failures{end+1} = sprintf ('pkg test ivp:\n%s', text);
+  end
+  if (! exist (fullfile (installed{1}.dir, 'examples', 'run_examples.m'), 'file'))
+    failures{end+1} = 'no examples beside the commands for their help examples';
+  end
   report ('package', failures, checks);
   % The help texts name every message and their examples run.
   test_help (names);
