@@ -1,11 +1,11 @@
 // SPDX-License-Identifier: BSD-3-Clause
 // engine_corpus: every engine entry over a grid of argument lists (N = 1, 3,
 // 7; starts from 0 to 1e15; steps forward and backward; floors, caps, eps and
-// P), one engine call and one whole run (kiv_loop.hpp) each, printed one line
-// per call with every output bit for bit. Run it on two builds and compare the
-// files with compare_corpus.m to see which outputs a change moved, and by how
-// much:
-//   build/corpus/engine_corpus > engines-a.txt
+// P), one engine call and one whole run (kiv_loop.hpp) each, and whole runs
+// over the sizes where the BLAS kernels change their blocking (N = 1 to 64),
+// printed one line per call with every output bit for bit and the number of
+// calls of each callback. Built against a tree's own header and engines by
+// run_corpus.sh, which compares two builds' lines with compare_corpus.m.
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
@@ -23,7 +23,7 @@ namespace {
 // and SXPOU (B = A).
 struct Problem {
   double cubic, forcing;
-  long calls = 0;
+  long calls[3] = {};  // of the entry's first, second and third callback
   static double a(kiv_int i, kiv_int j) {
     if (i == j) return -1.0 - 0.7 * static_cast<double>(i);
     if (j == i + 1) return 0.3;
@@ -37,15 +37,15 @@ struct Call {
   kiv_int pass = 0;
   Problem *p;
 };
-Problem &of(kiv_int *pass) {
+Problem &of(kiv_int *pass, int callback) {
   Problem &p = *reinterpret_cast<Call *>(pass)->p;
-  ++p.calls;
+  ++p.calls[callback];
   return p;
 }
 double wave(double t, kiv_int i) { return std::sin(t + static_cast<double>(i)); }
 
 void f_tx(kiv_int *pass, const kiv_int *n, const double *t, const double *x, double *out) {
-  const Problem &p = of(pass);
+  const Problem &p = of(pass, 0);
   for (kiv_int i = 0; i < *n; ++i) {
     double s = p.forcing * wave(*t, i);
     for (kiv_int j = 0; j < *n; ++j) s += Problem::a(i, j) * x[j];
@@ -53,12 +53,12 @@ void f_tx(kiv_int *pass, const kiv_int *n, const double *t, const double *x, dou
   }
 }
 void j_tx(kiv_int *pass, const kiv_int *n, const double *, const double *x, double *out) {
-  const Problem &p = of(pass);
+  const Problem &p = of(pass, 1);
   for (kiv_int j = 0; j < *n; ++j)
     for (kiv_int i = 0; i < *n; ++i) out[i + j * *n] = Problem::a(i, j) + (i == j ? 3 * p.cubic * x[i] * x[i] : 0.0);
 }
 void t_tx(kiv_int *pass, const kiv_int *n, const double *t, const double *, double *out) {
-  const Problem &p = of(pass);
+  const Problem &p = of(pass, 2);
   for (kiv_int i = 0; i < *n; ++i) out[i] = p.forcing * std::cos(*t + static_cast<double>(i));
 }
 void f_x(kiv_int *pass, const kiv_int *n, const double *x, double *out) {
@@ -70,16 +70,16 @@ void j_x(kiv_int *pass, const kiv_int *n, const double *x, double *out) {
   j_tx(pass, n, &t, x, out);
 }
 void a_t(kiv_int *pass, const kiv_int *n, const double *t, double *out) {
-  const Problem &p = of(pass);
+  const Problem &p = of(pass, 0);
   for (kiv_int j = 0; j < *n; ++j)
     for (kiv_int i = 0; i < *n; ++i) out[i + j * *n] = Problem::a(i, j) * (1 + p.cubic * std::sin(*t));
 }
 void b_t(kiv_int *pass, const kiv_int *n, const double *t, double *out) {
-  const Problem &p = of(pass);
+  const Problem &p = of(pass, 1);
   for (kiv_int i = 0; i < *n; ++i) out[i] = p.forcing * wave(*t, i);
 }
 void g_tx(kiv_int *pass, const kiv_int *n, const double *t, const double *x, double *out) {
-  const Problem &p = of(pass);
+  const Problem &p = of(pass, 0);
   for (kiv_int i = 0; i < *n; ++i) out[i] = p.cubic * x[i] * x[i] * x[i] + p.forcing * wave(*t, i);
 }
 
@@ -132,14 +132,55 @@ bool exact_sums(const EntryInfo &e, double t0, double h, const Limits &l) {
          (l.hmin == 0 || power_of_two(l.hmin)) && (power_of_two(l.hmax) || l.hmax == 10) && l.eps > 0;
 }
 
-void print_line(const char *kind, const EntryInfo &e, kiv_int n, double cubic, double t0, double h, const Limits &l,
-                const std::string &extra, const std::string &outputs, const std::vector<double> &x, bool exact) {
-  char t0_text[32];
-  std::snprintf(t0_text, sizeof t0_text, "%g", t0);
-  std::printf("%s %s n=%ld cubic=%g t0=%s h=%s hmin=%s hmax=%s eps=%s p=%s%s group=%s_%s%s |%s x=", e.name, kind,
-              static_cast<long>(n), cubic, bits(t0).c_str(), bits(h).c_str(), bits(l.hmin).c_str(),
-              bits(l.hmax).c_str(), bits(l.eps).c_str(), bits(l.p).c_str(), extra.c_str(), e.name, kind,
-              exact ? "_exact_sums" : (std::string("_t0=") + t0_text).c_str(), outputs.c_str());
+// One entry on one problem of N components: the matrix B of SXPOU and the
+// work array for every call.
+struct Setup {
+  Entry entry;
+  kiv_int n;
+  Problem problem;
+  Call call{0, nullptr};
+  std::vector<double> b, work;
+  Setup(Entry e, kiv_int size, double cubic)
+      : entry(e), n(size), problem{cubic, 0.5}, b(static_cast<std::size_t>(n * n)),
+        work(static_cast<std::size_t>(entries[e].work(n))) {
+    call.p = &problem;
+    for (kiv_int j = 0; j < n; ++j)
+      for (kiv_int i = 0; i < n; ++i) b[static_cast<std::size_t>(i + j * n)] = Problem::a(i, j);
+  }
+  std::string calls() const {
+    return " calls=" + std::to_string(problem.calls[0]) + "/" + std::to_string(problem.calls[1]) + "/" +
+           std::to_string(problem.calls[2]);
+  }
+};
+
+// A whole run of the commands' loop from T0 to T; x holds the state.
+std::string run(Setup &s, const Limits &l, double t0, double h, double t_end, std::vector<double> &x) {
+  constexpr long most_passes = 1000000;  // a run beyond this is reported as failed
+  std::vector<double> before(x.size());
+  kiv::Run r{t0, h, l.hmin, l.hmax};
+  r.x = x.data();
+  r.before = before.data();
+  r.n = x.size();
+  s.problem = Problem{s.problem.cubic, s.problem.forcing};
+  long passes = 0;
+  const kiv::End end = kiv::integrate(r, t_end, [&](const double &floor) {
+    if (++passes > most_passes) return kiv_int{KIV_STATUS_FAILED};
+    Limits pass = l;
+    pass.hmin = floor;
+    kiv_int status = -1;
+    step(s.entry, s.call, s.n, s.b.data(), pass, x.data(), &r.t0, &r.h, s.work.data(), &status);
+    return status;
+  });
+  return " end=" + std::to_string(static_cast<int>(end)) + " t0=" + bits(r.t0) + " h=" + bits(r.h) +
+         " passes=" + std::to_string(passes) + s.calls();
+}
+
+void print_line(const char *kind, const Setup &s, double t0, double h, const Limits &l, const std::string &extra,
+                const std::string &group, const std::string &outputs, const std::vector<double> &x) {
+  std::printf("%s %s n=%ld cubic=%g t0=%s h=%s hmin=%s hmax=%s eps=%s p=%s%s group=%s |%s x=", entries[s.entry].name,
+              kind, static_cast<long>(s.n), s.problem.cubic, bits(t0).c_str(), bits(h).c_str(), bits(l.hmin).c_str(),
+              bits(l.hmax).c_str(), bits(l.eps).c_str(), bits(l.p).c_str(), extra.c_str(), group.c_str(),
+              outputs.c_str());
   for (double v : x) std::printf(" %s", bits(v).c_str());
   std::printf("\n");
 }
@@ -147,7 +188,6 @@ void print_line(const char *kind, const EntryInfo &e, kiv_int n, double cubic, d
 }  // namespace
 
 int main() {
-  const kiv_int sizes[] = {1, 3, 7};
   const double cubics[] = {0, -0.5};
   const double t0s[] = {0, 1, -2.5, 1024, 0.1, 3.7, 1000.1, 1.7e9, 1e15};
   const double hs[] = {0x1p-10, 0.125, -0.125, 1e-3, 0.05, 0.3, 1, -0.3};
@@ -155,61 +195,58 @@ int main() {
       {0, 10, 1e-4, 1},       {1e-6, 0.5, 1e-8, 1},   {0, 10, 1e-12, 0},       {0.1, 10, 1e-6, 1e3},
       {1e-9, 0.01, 1e-6, 1},  {0, 1, 0, 1},           {0, 1e-3, 1e-10, 1},     {0x1p-12, 0.5, 1e-9, 1},
   };
-  constexpr long most_passes = 1000000;  // a run beyond this is reported as failed
   long lines = 0;
   for (int e = srke; e <= sstfa; ++e) {
     const EntryInfo &info = entries[e];
-    for (kiv_int n : sizes)
+    for (kiv_int n : {1, 3, 7})
       for (double cubic : cubics) {
-        Problem problem{cubic, 0.5};
-        Call call{0, &problem};
-        std::vector<double> b(static_cast<std::size_t>(n * n));
-        for (kiv_int j = 0; j < n; ++j)
-          for (kiv_int i = 0; i < n; ++i) b[static_cast<std::size_t>(i + j * n)] = Problem::a(i, j);
-        std::vector<double> work(static_cast<std::size_t>(info.work(n)));
+        Setup s(static_cast<Entry>(e), n, cubic);
         std::vector<double> x0(static_cast<std::size_t>(n));
         for (std::size_t i = 0; i < x0.size(); ++i) x0[i] = 1.0 + 0.5 * static_cast<double>(i);
         for (double t0 : t0s)
           for (double h : hs)
             for (const Limits &l : limits) {
-              const bool exact = exact_sums(info, t0, h, l);
+              char t0_text[32];
+              std::snprintf(t0_text, sizeof t0_text, "%g", t0);
+              const std::string tail = exact_sums(info, t0, h, l) ? "_exact_sums" : std::string("_t0=") + t0_text;
               // One engine call.
               std::vector<double> x = x0;
               double t = t0, h_out = h;
               kiv_int status = -1;
-              problem.calls = 0;
-              step(static_cast<Entry>(e), call, n, b.data(), l, x.data(), &t, &h_out, work.data(), &status);
-              print_line("call", info, n, cubic, t0, h, l, "",
-                         " status=" + std::to_string(status) + " t0=" + bits(t) + " h=" + bits(h_out) +
-                             " calls=" + std::to_string(problem.calls),
-                         x, exact);
+              s.problem = Problem{cubic, 0.5};
+              step(s.entry, s.call, n, s.b.data(), l, x.data(), &t, &h_out, s.work.data(), &status);
+              print_line("call", s, t0, h, l, "", std::string(info.name) + "_call" + tail,
+                         " status=" + std::to_string(status) + " t0=" + bits(t) + " h=" + bits(h_out) + s.calls(), x);
               ++lines;
               // A whole run over 2 (back over 1.5 for a negative H). eps = 0
               // with no floor runs until a no-progress rule ends it, which
               // is not what this corpus is for.
               if (l.eps == 0 && l.hmin == 0) continue;
               x = x0;
-              std::vector<double> before(x.size());
-              kiv::Run run{t0, h, l.hmin, l.hmax};
-              run.x = x.data();
-              run.before = before.data();
-              run.n = x.size();
               const double t_end = h < 0 ? t0 - 1.5 : t0 + 2;
-              problem.calls = 0;
-              long passes = 0;
-              const kiv::End end = kiv::integrate(run, t_end, [&](const double &floor) {
-                if (++passes > most_passes) return kiv_int{KIV_STATUS_FAILED};
-                Limits pass = l;
-                pass.hmin = floor;
-                kiv_int s = -1;
-                step(static_cast<Entry>(e), call, n, b.data(), pass, x.data(), &run.t0, &run.h, work.data(), &s);
-                return s;
-              });
-              print_line("run", info, n, cubic, t0, h, l, " t=" + bits(t_end),
-                         " end=" + std::to_string(static_cast<int>(end)) + " t0=" + bits(run.t0) +
-                             " h=" + bits(run.h) + " passes=" + std::to_string(passes) +
-                             " calls=" + std::to_string(problem.calls),
-                         x, exact);
+              const std::string outputs = run(s, l, t0, h, t_end, x);
+              print_line("run", s, t0, h, l, " t=" + bits(t_end), std::string(info.name) + "_run" + tail, outputs, x);
+              ++lines;
+            }
+      }
+    // Whole runs over the sizes where the BLAS kernels change their blocking
+    // (and the vector loops their split into blocks of 16), at two
+    // tolerances and three thresholds P: forward from 0 to 1, and back from
+    // 1 to 0.75, not further: backwards the decaying modes grow, by e^45
+    // per unit of time at N = 64.
+    for (kiv_int n : {1, 2, 3, 8, 16, 17, 33, 64})
+      for (double cubic : cubics) {
+        Setup s(static_cast<Entry>(e), n, cubic);
+        std::vector<double> x0(static_cast<std::size_t>(n));
+        for (std::size_t i = 0; i < x0.size(); ++i) x0[i] = std::sin(static_cast<double>(i + 1) / 3) + 0.1;
+        for (double eps : {1e-4, 1e-10})
+          for (double p : {0.0, 1.0, 1e10})
+            for (double t0 : {0.0, 1.0}) {
+              const Limits l{1e-12, 1, eps, p};
+              const double h = t0 == 0 ? 1 : 0.1, t_end = t0 == 0 ? 1 : 0.75;
+              std::vector<double> x = x0;
+              const std::string outputs = run(s, l, t0, h, t_end, x);
+              print_line("run", s, t0, h, l, " t=" + bits(t_end), std::string(info.name) + "_sizes", outputs, x);
               ++lines;
             }
       }

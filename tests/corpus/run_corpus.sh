@@ -1,0 +1,38 @@
+#!/bin/sh
+# SPDX-License-Identifier: BSD-3-Clause
+# The corpus of one build, and the comparison of two:
+#   run_corpus.sh record TREE BUILD OUT   builds engine_corpus against TREE's
+#       header (include/) and the _em64t_ilp64 engines in BUILD, runs it, and
+#       runs command_corpus on BUILD's modules: OUT/engines.txt, OUT/commands.txt
+#   run_corpus.sh compare A B             compare_corpus on the files of A and B
+# The programs, fixtures and compiler flags are this tree's for every build,
+# so that only the engines, their header and the modules differ.
+set -eu
+here=$(cd "$(dirname "$0")" && pwd)
+top=$(cd "$here/../.." && pwd)
+case "${1:-}" in
+  record)
+    [ $# -eq 4 ] || { echo "usage: $0 record TREE BUILD OUT" >&2; exit 2; }
+    tree=$(cd "$2" && pwd)
+    engines=$(cd "$3/em64t_ilp64" && pwd)
+    mkdir -p "$4"
+    out=$(cd "$4" && pwd)
+    ${CXX:-g++} -std=c++20 -O2 -Wall -Wextra -m64 -DKIV_FLAVOUR_ILP64 -I"$tree/include" \
+      "$here/engine_corpus.cpp" -o "$out/engine_corpus" -L"$engines" \
+      -lkiv_rke_em64t_ilp64 -lkiv_xpo_em64t_ilp64 -lkiv_stf_em64t_ilp64 -Wl,-rpath,"$engines"
+    "$out/engine_corpus" > "$out/engines.txt"
+    octave-cli --no-window-system --eval "addpath ('$top/examples'); addpath ('$top/tests/octave/fixtures');
+      addpath ('$top/tests/octave'); addpath ('$here'); addpath ('$engines');
+      command_corpus ('$out/commands.txt')"
+    ;;
+  compare)
+    [ $# -eq 3 ] || { echo "usage: $0 compare A B" >&2; exit 2; }
+    octave-cli --no-window-system --eval "addpath ('$here');
+      compare_corpus ('$2/engines.txt', '$3/engines.txt', 5);
+      compare_corpus ('$2/commands.txt', '$3/commands.txt', 5)"
+    ;;
+  *)
+    echo "usage: $0 record TREE BUILD OUT | compare A B" >&2
+    exit 2
+    ;;
+esac
