@@ -1,17 +1,25 @@
 function compare_corpus (file_a, file_b, shown)
   % compare_corpus (FILE_A, FILE_B) compares two corpus files of the same
   % calls (engine_corpus or command_corpus, run on two builds) line by line
-  % and prints, per group of calls: how many are identical (every output bit
-  % for bit, and for the engines the count of callback calls too), how
-  % many changed outcome (success against failure, or another message), how
-  % many failed in both with other outputs, and how many succeeded in both
-  % with other bits: those that ended at the same T0, with the median and
-  % largest distance of their states in units in the last place and the
-  % largest relative one, and those that ended at another T0 (a step
-  % accepted at another size). Lines at eps = 0, where only tries of exactly
-  % no error pass, are grouped apart.
-  % compare_corpus (FILE_A, FILE_B, SHOWN) also prints the first SHOWN
-  % changes of outcome of each group.
+  % and prints, for each group of calls in which some differ in more than
+  % the identifiers of their messages, how many are:
+  %   same      identical: every output bit for bit, the same counts of
+  %             calls of each user function, the same message
+  %   outcome   success in one and failure in the other, another status or
+  %             end of the run, another message text, outputs of other
+  %             sizes, or another number of passes of a run
+  %   id        a message under another identifier (a build without
+  %             identifiers against one with them differs only here)
+  %   counts    other counts of calls of the user functions
+  %   failed    failed in both, with other outputs
+  %   changed   succeeded in both at the same T0 with other bits: the median
+  %             and largest distance of the outputs (the state and the step)
+  %             in units in the last place, and the largest relative one
+  %   other T0  succeeded in both, ended at another T0 (engine calls)
+  % A call counts in every column that applies. Lines at eps = 0, where only
+  % tries of exactly no error pass, are grouped apart.
+  % compare_corpus (FILE_A, FILE_B, SHOWN) also prints the first SHOWN lines
+  % of each group that differ in more than their identifiers.
   if nargin < 3
     shown = 0;
   end
@@ -21,55 +29,90 @@ function compare_corpus (file_a, file_b, shown)
     error ('compare_corpus: the two files do not hold the same calls');
   end
   groups = {};
-  stats = struct ('count', {}, 'same', {}, 'outcome', {}, 'failed', {}, 'ulps', {}, 'rel', {}, 'moved', {}, 'examples', {});
+  stats = struct ('count', {}, 'same', {}, 'outcome', {}, 'id', {}, 'id_only', {}, 'counts', {}, 'failed', {}, ...
+                  'ulps', {}, 'rel', {}, 'moved', {}, 'examples', {});
+  ids = {};
   for i = 1:numel (keys_a)
     g = group_of (keys_a{i});
     k = find (strcmp (groups, g), 1);
     if isempty (k)
       groups{end+1} = g;
       k = numel (groups);
-      stats(k) = struct ('count', 0, 'same', 0, 'outcome', 0, 'failed', 0, 'ulps', [], 'rel', [], 'moved', 0, ...
-                         'examples', {{}});
+      stats(k) = struct ('count', 0, 'same', 0, 'outcome', 0, 'id', 0, 'id_only', 0, 'counts', 0, 'failed', 0, ...
+                         'ulps', [], 'rel', [], 'moved', 0, 'examples', {{}});
     end
-    stats(k).count = stats(k).count + 1;
+    s = stats(k);
+    s.count = s.count + 1;
     if strcmp (outs_a{i}, outs_b{i})
-      stats(k).same = stats(k).same + 1;
+      s.same = s.same + 1;
+      stats(k) = s;
       continue;
     end
     a = outputs_of (outs_a{i});
     b = outputs_of (outs_b{i});
-    if a.ok ~= b.ok || ~strcmp (a.error, b.error)
-      stats(k).outcome = stats(k).outcome + 1;
-      if numel (stats(k).examples) < shown
-        stats(k).examples{end+1} = sprintf ('%s\n  a:%s\n  b:%s', keys_a{i}, outs_a{i}, outs_b{i});
-      end
-    elseif ~a.ok
-      stats(k).failed = stats(k).failed + 1;
-    else
-      if ~strcmp (a.t0, b.t0)
-        stats(k).moved = stats(k).moved + 1;
+    other = false;
+    if a.message && b.message && ~strcmp (a.id, b.id)
+      s.id = s.id + 1;
+      ids{end+1} = sprintf ('[%s] -> [%s]', a.id, b.id);
+    end
+    if ~strcmp (a.calls, b.calls)
+      s.counts = s.counts + 1;
+      other = true;
+    end
+    if a.ok ~= b.ok || ~strcmp (a.status, b.status) || ~strcmp (a.error, b.error) || numel (a.v) ~= numel (b.v)
+      s.outcome = s.outcome + 1;
+      other = true;
+    elseif ~isequal (typecast (a.v, 'uint64'), typecast (b.v, 'uint64'))
+      other = true;
+      if ~a.ok
+        s.failed = s.failed + 1;
+      elseif ~strcmp (a.t0, b.t0)
+        s.moved = s.moved + 1;
       else
-        stats(k).ulps(end+1) = double (max (abs (ordinal (a.x) - ordinal (b.x))));
-        stats(k).rel(end+1) = max (abs (a.x - b.x)) / max ([abs(a.x); realmin]);
+        s.ulps(end+1) = double (max (abs (ordinal (a.v) - ordinal (b.v))));
+        s.rel(end+1) = max (abs (a.v - b.v) ./ max (abs (a.v), realmin));
       end
     end
-  end
-  fprintf ('%-28s %6s %6s %8s %7s %8s %10s %12s %9s %8s\n', 'group', 'calls', 'same', 'outcome', 'failed', ...
-           'changed', 'med ulps', 'max ulps', 'max rel', 'other T0');
-  for k = 1:numel (groups)
-    s = stats(k);
-    if isempty (s.ulps)
-      fprintf ('%-28s %6d %6d %8d %7d %8d %10s %12s %9s %8d\n', groups{k}, s.count, s.same, s.outcome, s.failed, 0, ...
-               '-', '-', '-', s.moved);
-    else
-      fprintf ('%-28s %6d %6d %8d %7d %8d %10.0f %12.0f %9.2g %8d\n', groups{k}, s.count, s.same, s.outcome, ...
-               s.failed, numel (s.ulps), median (s.ulps), max (s.ulps), max (s.rel), s.moved);
+    if ~other && (~a.message || strcmp (a.id, b.id))
+      s.outcome = s.outcome + 1;   % another difference of the line (the number of passes)
+      other = true;
     end
+    if ~other
+      s.id_only = s.id_only + 1;
+    end
+    if other && numel (s.examples) < shown
+      s.examples{end+1} = sprintf ('%s\n  a:%s\n  b:%s', keys_a{i}, outs_a{i}, outs_b{i});
+    end
+    stats(k) = s;
   end
-  changed = sum (arrayfun (@(s) numel (s.ulps), stats));
-  fprintf ('%d calls: %d identical, %d succeeded in both at the same T0 with other bits, %d at another T0, ', ...
-           numel (keys_a), sum ([stats.same]), changed, sum ([stats.moved]));
-  fprintf ('%d failed in both with other outputs, %d changed outcome\n', sum ([stats.failed]), sum ([stats.outcome]));
+  differ = find ([stats.same] + [stats.id_only] < [stats.count]);
+  if ~isempty (differ)
+    fprintf ('%-28s %6s %6s %8s %6s %7s %7s %8s %9s %9s %9s %8s\n', 'group', 'calls', 'same', 'outcome', 'id', ...
+             'counts', 'failed', 'changed', 'med ulps', 'max ulps', 'max rel', 'other T0');
+  end
+  for k = differ
+    s = stats(k);
+    spread = {'-', '-', '-'};
+    if ~isempty (s.ulps)
+      spread = {sprintf('%.0f', median (s.ulps)), sprintf('%.0f', max (s.ulps)), sprintf('%.2g', max (s.rel))};
+    end
+    fprintf ('%-28s %6d %6d %8d %6d %7d %7d %8d %9s %9s %9s %8d\n', groups{k}, s.count, s.same, s.outcome, s.id, ...
+             s.counts, s.failed, numel (s.ulps), spread{:}, s.moved);
+  end
+  fprintf ('%d calls in %d groups, %d groups alike but for identifiers\n', numel (keys_a), numel (groups), ...
+           numel (groups) - numel (differ));
+  fprintf ('%d calls identical, %d differ only in the identifier of their message; ', sum ([stats.same]), ...
+           sum ([stats.id_only]));
+  fprintf ('%d with another outcome or message text, %d another identifier, ', sum ([stats.outcome]), ...
+           sum ([stats.id]));
+  fprintf ('%d other counts of calls, %d failed in both with other outputs, ', sum ([stats.counts]), ...
+           sum ([stats.failed]));
+  fprintf ('%d succeeded in both at the same T0 with other bits, %d at another T0\n', ...
+           sum (arrayfun (@(s) numel (s.ulps), stats)), sum ([stats.moved]));
+  [kinds, ~, which] = unique (ids);
+  for k = 1:numel (kinds)
+    fprintf ('  identifier %s: %d\n', kinds{k}, sum (which == k));
+  end
   for k = 1:numel (groups)
     for e = 1:numel (stats(k).examples)
       fprintf ('%s\n', stats(k).examples{e});
@@ -97,23 +140,38 @@ function g = group_of (key)
   end
 end
 
-% The outputs of one line: a message, or the state (x=, bit patterns), the
-% rest of the outputs as text, and whether the call or run succeeded.
+% The outputs of one line: the counts of calls, a message (identifier and
+% text), or the outputs as doubles (the step, then the state), where the
+% run ended, and whether the call or run succeeded.
 function f = outputs_of (out)
-  f = struct ('ok', false, 'error', '', 'x', [], 't0', '');
-  out = strtrim (out);
-  if strncmp (out, 'error:', 6)
-    f.error = out;
+  f = struct ('ok', false, 'status', '', 'calls', '', 'message', false, 'id', '', 'error', '', 'v', zeros (0, 1), ...
+              't0', '');
+  calls = regexp (out, 'calls=(\S*)', 'tokens', 'once');
+  if ~isempty (calls)
+    f.calls = calls{1};
+  end
+  message = regexp (out, ' error \[([^\]]*)\] (.*)$', 'tokens', 'once');
+  if ~isempty (message)
+    f.message = true;
+    f.id = message{1};
+    f.error = message{2};
     return;
   end
-  cut = strfind (out, 'x=');
-  t0 = regexp (out, 't0=(\S+)', 'tokens', 'once');   % the commands end at T
+  t0 = regexp (out, ' t0=(\S+)', 'tokens', 'once');   % the commands end at T
   if ~isempty (t0)
     f.t0 = t0{1};
   end
-  digits = strsplit (strtrim (out(cut(1)+2:end)), ' ');
-  f.x = hex2num (char (digits(:)));
+  h = regexp (out, ' h=(\S*)', 'tokens', 'once');
+  x = regexp (out, ' x=(.*)$', 'tokens', 'once');
+  digits = strsplit (strtrim ([h{:} ' ' x{:}]), ' ');
+  digits = digits(~cellfun ('isempty', digits));
+  if ~isempty (digits)
+    f.v = reshape (hex2num (char (digits(:))), [], 1);
+  end
   status = regexp (out, '(status|end)=(\d+)', 'tokens', 'once');
+  if ~isempty (status)
+    f.status = status{2};
+  end
   f.ok = isempty (status) || strcmp (status{2}, '0');
 end
 
