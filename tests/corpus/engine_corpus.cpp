@@ -161,7 +161,7 @@ std::string run(Setup &s, const Limits &l, double t0, double h, double t_end, st
   r.x = x.data();
   r.before = before.data();
   r.n = x.size();
-  s.problem = Problem{s.problem.cubic, s.problem.forcing};
+  s.problem = Problem{s.problem.cubic, s.problem.forcing};  // the counts from 0
   long passes = 0;
   const kiv::End end = kiv::integrate(r, t_end, [&](const double &floor) {
     if (++passes > most_passes) return kiv_int{KIV_STATUS_FAILED};

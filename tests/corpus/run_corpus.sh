@@ -17,6 +17,9 @@ case "${1:-}" in
     engines=$(cd "$3/em64t_ilp64" && pwd)
     mkdir -p "$4"
     out=$(cd "$4" && pwd)
+    # The build's own libraries, also where it was copied from another place.
+    LD_LIBRARY_PATH="$engines${LD_LIBRARY_PATH:+:$LD_LIBRARY_PATH}"
+    export LD_LIBRARY_PATH
     ${CXX:-g++} -std=c++20 -O2 -Wall -Wextra -m64 -DKIV_FLAVOUR_ILP64 -I"$tree/include" \
       "$here/engine_corpus.cpp" -o "$out/engine_corpus" -L"$engines" \
       -lkiv_rke_em64t_ilp64 -lkiv_xpo_em64t_ilp64 -lkiv_stf_em64t_ilp64 -Wl,-rpath,"$engines"
