@@ -2,10 +2,18 @@ function test_help (built)
   % help of every built command prints its own text (read from the .m file
   % beside the module), names every message, and its example runs; the
   % file's demo is that example and its own tests (test NAME) pass.
+  % The text, assembled from the command's head and the common sections
+  % (gateway/help), is word for word the reference in tests/help.
   failures = {};
   checks = 0;
+  references = fullfile (fileparts (mfilename ('fullpath')), '..', 'help');
   for c = command_table (built)
     text = get_help_text (c.name);
+    checks += 1;
+    reference = fileread (fullfile (references, [c.name '.txt']));
+    if (! strcmp (text, reference))
+      failures{end+1} = sprintf ('%s: help differs from tests/help/%s.txt:\n%s', c.name, c.name, text);
+    end
     wanted = {[c.name ' ('], [c.name '('], 'Inputs', 'Outputs', 'Messages', ...
               sprintf('%d inputs required but', c.input_count), ...
               [c.name ' failed to converge'], 'is not a number.', 'is not a column vector.', ...
@@ -43,7 +51,50 @@ function test_help (built)
       failures{end+1} = sprintf ('%s: %d of %d tests of %s pass', c.name, passed, run, file);
     end
   end
+  [failures, checks] = check_command_list (built, failures, checks);
   report ('help', failures, checks);
+end
+
+function [failures, checks] = check_command_list (built, failures, checks)
+  % The commands' tables (commands.h), as ivpSolve's driver hands them to
+  % ivpSolve, agree with this suite's own table (command_table.m) on each
+  % built command's user functions; help ivp and help ivpSolve name every
+  % command of the tables.
+  here = cd (fullfile (fileparts (which ('ivpSolve')), 'private'));
+  unwind_protect
+    list = ivpDriver ('commands');
+  unwind_protect_cleanup
+    cd (here);
+  end_unwind_protect
+  checks += 1;
+  known = command_table ({list.name});
+  if (numel (known) != numel (list))
+    failures{end+1} = sprintf ('the driver lists %d commands, command_table.m knows %d of them', ...
+                               numel (list), numel (known));
+  end
+  for c = command_table (built)
+    checks += 1;
+    k = find (strcmp ({list.name}, c.name));
+    forms = regexprep (strrep (c.kinds, '_t0', '_tx'), '^[a-z]+_', '');
+    labels = strrep (c.labels, '''', '');
+    if (numel (k) != 1)
+      failures{end+1} = sprintf ('%s: the driver lists it %d times', c.name, numel (k));
+    elseif (! isequal (list(k).labels, labels) || ! isequal (list(k).forms, forms) ...
+            || list(k).leading_matrix != c.leading_matrix)
+      failures{end+1} = sprintf ('%s: the driver''s table differs from command_table.m', c.name);
+    end
+  end
+  overview = get_help_text ('ivp');
+  solve = get_help_text ('ivpSolve');
+  for k = 1:numel (list)
+    checks += 2;
+    if (isempty (regexp (overview, ['\n\s+' list(k).name '\s'], 'once')))
+      failures{end+1} = sprintf ('help ivp does not list %s', list(k).name);
+    end
+    if (isempty (strfind (solve, ['ivpSolve(''' list(k).name ''''])))
+      failures{end+1} = sprintf ('help ivpSolve does not show ivpSolve(''%s'', ...)', list(k).name);
+    end
+  end
 end
 
 function code = demo_code (file)
