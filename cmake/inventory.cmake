@@ -1,8 +1,9 @@
 # SPDX-License-Identifier: BSD-3-Clause
 # What the project builds, written once: the engine libraries (sources under
 # engines/, exported entries) and the command modules (their tables in
-# gateway/commands/commands.h, each built from gateway/commands/module.cpp). The CMake build, the Octave package's
-# src/Makefile (scripts/make-package), the export checks and the list of
+# gateway/commands/commands.h, each built from gateway/commands/module.cpp).
+# The CMake build, the Octave package's src/Makefile (scripts/make-package),
+# the help texts (cmake/help.cmake), the export checks and the list of
 # commands the 32-bit test runs all read it.
 
 # Each engine exports its entries and, for C callers, their work sizes and
@@ -29,11 +30,11 @@ set(IVP_FRAME_SOURCES frame.cpp bridge.cpp messages.cpp)
 # The commands, each with its help topic and engine, as the command tables of
 # gateway/commands/commands.h name them.
 set(IVP_COMMAND_TABLES ${CMAKE_CURRENT_LIST_DIR}/../gateway/commands/commands.h)
-set(row_pattern "^ *\\.name = \"([A-Za-z]+)\", \\.help_topic = \"([A-Za-z]+)\", \\.engine = \"([a-z_]+)\",")
-file(STRINGS ${IVP_COMMAND_TABLES} rows REGEX "${row_pattern}")
+set(ivp_row_pattern "^ *\\.name = \"([A-Za-z]+)\", \\.help_topic = \"([A-Za-z]+)\", \\.engine = \"([a-z_]+)\",")
+file(STRINGS ${IVP_COMMAND_TABLES} ivp_rows REGEX "${ivp_row_pattern}")
 set(IVP_COMMANDS)
-foreach(row IN LISTS rows)
-  string(REGEX MATCH "${row_pattern}" row "${row}")
+foreach(ivp_row IN LISTS ivp_rows)
+  string(REGEX MATCH "${ivp_row_pattern}" ivp_row "${ivp_row}")
   list(APPEND IVP_COMMANDS ${CMAKE_MATCH_1})
   set(IVP_COMMAND_${CMAKE_MATCH_1}_HELP_TOPIC ${CMAKE_MATCH_2})
   set(IVP_COMMAND_${CMAKE_MATCH_1}_ENGINE ${CMAKE_MATCH_3})

@@ -292,7 +292,7 @@ function varargout = ivpSolve (command, fun, tspan, x0, varargin)
 end
 
 % ---------------------------------------------------------------------------
-% The six commands, as their tables in the driver describe them: their user
+% The six commands, as the driver hands over their tables (commands.h): their user
 % functions, in order, with the arguments each receives (tx: (t, x), x: (x),
 % t: (t)) and whether it may be left out.
 

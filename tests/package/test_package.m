@@ -101,7 +101,7 @@ function test_package (tarball, prefix)
   for k = 1:numel (desc{1}.provides)
     listed = [listed, desc{1}.provides{k}.functions];
   end
-  if (! all (ismember ({'ivp', 'ivpSolve', 'ivpRK', 'ivpStiffA'}, listed)) || any (strncmp (listed, 'ivpSolveT', 9)) ...
+  if (! all (ismember ([{'ivp', 'ivpSolve', 'ivpEval'}, names], listed)) || any (strncmp (listed, 'ivpSolveT', 9)) ...
       || any (strncmp (listed, 'ivpSolveX', 9)))
     failures{end+1} = sprintf ('the INDEX lists %s', strjoin (listed, ' '));
   end
