@@ -2,8 +2,7 @@ function test_help (built)
   % help of every built command prints its own text (read from the .m file
   % beside the module), names every message, and its example runs; the
   % file's demo is that example and its own tests (test NAME) pass.
-  failures = {};
-  checks = 0;
+  tally = check ();
   for c = command_table (built)
     text = get_help_text (c.name);
     wanted = {[c.name ' ('], [c.name '('], 'Inputs', 'Outputs', 'Messages', ...
@@ -15,35 +14,29 @@ function test_help (built)
               'has too many rows for this build.', 'length must be less than 256.', ...
               'must return column vector of size'};
     for w = wanted
-      checks += 1;
-      if (isempty (strfind (text, w{1})))
-        failures{end+1} = sprintf ('%s: help lacks "%s"', c.name, w{1});
-      end
+      tally = check (tally, ! isempty (strfind (text, w{1})), '%s: help lacks "%s"', c.name, w{1});
     end
     % Run the example: the indented lines after the "Example" caption.
     [code, found] = help_example (text);
-    checks += 1;
     if (! found)
-      failures{end+1} = sprintf ('%s: help has no example', c.name);
+      tally = check (tally, false, '%s: help has no example', c.name);
       continue;
     end
+    failed = '';
     try
       evalc (code);
     catch err
-      failures{end+1} = sprintf ('%s: the example fails: %s\n%s', c.name, err.message, code);
+      failed = err.message;
     end
+    tally = check (tally, isempty (failed), '%s: the example fails: %s\n%s', c.name, failed, code);
     file = file_in_loadpath ([c.name '.m']);
-    checks += 2;
     demo = demo_code (file);
-    if (! isequal (strtrim (strsplit (demo, "\n")), strtrim (strsplit (code, "\n"))))
-      failures{end+1} = sprintf ('%s: the demo is not the example:\n%s', c.name, demo);
-    end
+    tally = check (tally, isequal (strtrim (strsplit (demo, "\n")), strtrim (strsplit (code, "\n"))), ...
+                   '%s: the demo is not the example:\n%s', c.name, demo);
     [passed, run] = test (file, 'quiet');
-    if (run < 3 || passed != run)
-      failures{end+1} = sprintf ('%s: %d of %d tests of %s pass', c.name, passed, run, file);
-    end
+    tally = check (tally, run >= 3 && passed == run, '%s: %d of %d tests of %s pass', c.name, passed, run, file);
   end
-  report ('help', failures, checks);
+  report ('help', tally);
 end
 
 function code = demo_code (file)
