@@ -11,7 +11,7 @@
 set(KIV_ENGINES kiv_rke kiv_xpo kiv_stf)
 set(KIV_ENGINE_kiv_rke_SOURCES rk/srke.cpp rk/library.cpp)
 set(KIV_ENGINE_kiv_rke_EXPORTS SRKE kiv_work_srke kiv_run_srke)
-set(KIV_ENGINE_kiv_xpo_SOURCES expo/sxpo.cpp expo/lawson.cpp expo/matrix_exp.cpp expo/library.cpp)
+set(KIV_ENGINE_kiv_xpo_SOURCES expo/sxpo.cpp expo/lawson.cpp expo/matrix_exp.cpp expo/pade.cpp expo/library.cpp)
 set(KIV_ENGINE_kiv_xpo_EXPORTS SXPON SXPOI SXPOU kiv_work_sxpon kiv_work_sxpoi kiv_work_sxpou
   kiv_run_sxpon kiv_run_sxpoi kiv_run_sxpou)
 set(KIV_ENGINE_kiv_stf_SOURCES stiff/sstf.cpp stiff/rosenbrock.cpp stiff/library.cpp)

@@ -1,8 +1,7 @@
 function test_reproducers (built)
   % Calls that once gave a wrong answer as success, or never ended, each
   % with what it must give now: the state at T, or a clear message.
-  failures = {};
-  checks = 0;
+  tally = check ();
   u = eps / 2;
   half = -0.5 * eye (2);
   rob = [1; 0; 0];
@@ -100,37 +99,33 @@ function test_reproducers (built)
     if (! ismember (name, built))
       continue;
     end
-    checks += 1;
     label = sprintf ('%s: %s', name, what);
     if (ischar (expected) || iscell (expected))
       messages = cellfun (@(m) [name ': ' m], cellstr (expected), 'UniformOutput', false);
-      failures = expect_error (failures, label, messages, 1, name, args);
+      tally = expect_error (tally, label, messages, 1, name, args);
       continue;
     end
     try
       got = feval (name, args{:});
       error_at_t = max (abs (got - expected)) / max (abs (expected));
-      if (! (error_at_t <= tolerance) && ! (tolerance == 0 && isequal (got, expected)))
-        failures{end+1} = sprintf ('%s: %s, expected %s', label, mat2str (got', 10), mat2str (expected', 10));
-      end
+      tally = check (tally, error_at_t <= tolerance || (tolerance == 0 && isequal (got, expected)), ...
+                     '%s: %s, expected %s', label, mat2str (got', 10), mat2str (expected', 10));
     catch err
-      failures{end+1} = sprintf ('%s: %s', label, err.message);
+      tally = check (tally, false, '%s: %s', label, err.message);
     end
   end
   % ivpSolve's defaults on Robertson at Eps = 1e-3 stopped with "made no
   % progress" (the same first step), against the test set's reference at 40.
   if (ismember ('ivpStiff', built))
-    checks += 1;
     try
       [~, X] = ivpSolve ('ivpStiff', {@rp_robertson, @rp_robertson_jac, @u_vec_t0}, [0 40], rob, 'Eps', 1e-3);
-      if (! (max (abs (X(end, :)' - rober_40)) <= 50 * 1e-3))
-        failures{end+1} = sprintf ('ivpSolve, Robertson at Eps 1e-3: %s', mat2str (X(end, :), 10));
-      end
+      tally = check (tally, max (abs (X(end, :)' - rober_40)) <= 50 * 1e-3, 'ivpSolve, Robertson at Eps 1e-3: %s', ...
+                     mat2str (X(end, :), 10));
     catch err
-      failures{end+1} = sprintf ('ivpSolve, Robertson at Eps 1e-3: %s', err.message);
+      tally = check (tally, false, 'ivpSolve, Robertson at Eps 1e-3: %s', err.message);
     end
   end
-  report ('reproducers', failures, checks);
+  report ('reproducers', tally);
 end
 
 % SPDX-License-Identifier: BSD-3-Clause
