@@ -17,10 +17,10 @@ function oscillatory_versus_solvers ()
   whole = struct ('f', 'stiff_oscillator_rhs', 'jac', 'stiff_oscillator_jacobian');
   % name, run at a tolerance, the functions counted
   solvers = {
-    'ivpExpoU', @(tol) ivpExpoU (B, 'counted', 0, T, x0, T, 1e-14, T, tol, 1), struct ('f', 'stiff_oscillator_coupling', 'jac', '')
+    'ivpExpoU', @(tol) ivpExpoU (B, 'counted', 0, T, x0, T, 1e-14, T, tol, 1), struct('f', 'stiff_oscillator_coupling', 'jac', '')
     'ivpExpo',  @(tol) ivpExpo ('counted', 'counted_jacobian', 0, T, x0, T, 1e-14, T, tol, 1), whole
     'lsode',    @(tol) lsode_final ({@(x, t) counted(t, x), @(x, t) counted_jacobian(t, x)}, x0, T, tol, tol, 1e7), whole
-    'ode15s',   @(tol) ode_final (@ode15s, x0, T, tol, {'Jacobian', @counted_jacobian}), whole
+    'ode15s',   @(tol) ode_final (@ode15s, x0, T, tol, {'Jacobian', @(t, x) counted_jacobian(t, x)}), whole
     'ode45',    @(tol) ode_final (@ode45, x0, T, tol, {}), whole
   };
   targets = [1e-2, 1e-4, 1e-6];

@@ -30,10 +30,10 @@ function parabolic_versus_bdf ()
     sparse_jacobian = struct ('f', f, 'jac', @(t, u) P.B_sparse + spdiags (P.dg (t, u), 0, numel (u), numel (u)));
     % name, run at a tolerance, the functions counted
     solvers = {
-      'ivpExpoU', @(tol) ivpExpoU (B, 'counted', 0, T, u0, T, 1e-14, T, tol, 1), struct ('f', P.g, 'jac', '')
+      'ivpExpoU', @(tol) ivpExpoU (B, 'counted', 0, T, u0, T, 1e-14, T, tol, 1), struct('f', P.g, 'jac', '')
       'ivpExpo',  @(tol) ivpExpo ('counted', 'counted_jacobian', 0, T, u0, T, 1e-14, T, tol, 1), whole
       'lsode',    @(tol) lsode_final ({@(x, t) counted(t, x), @(x, t) counted_jacobian(t, x)}, u0, T, tol, tol, 1e6), whole
-      'ode15s',   @(tol) ode_final (@ode15s, u0, T, tol, {'Jacobian', @counted_jacobian}), sparse_jacobian
+      'ode15s',   @(tol) ode_final (@ode15s, u0, T, tol, {'Jacobian', @(t, x) counted_jacobian(t, x)}), sparse_jacobian
     };
     results = cell (rows (solvers), 1);
     for s = 1:rows (solvers)

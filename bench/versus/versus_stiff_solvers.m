@@ -16,9 +16,9 @@ function versus_stiff_solvers ()
     whole = struct ('f', 'allen_cahn_rhs', 'jac', 'allen_cahn_jacobian');
     % name, run at a tolerance, the functions counted
     solvers = {
-      'ivpExpoU', @(tol) solve_run ('ivpExpoU', {B, 'counted'}, u0, T, tol), struct ('f', 'allen_cahn_reaction', 'jac', '')
+      'ivpExpoU', @(tol) solve_run ('ivpExpoU', {B, 'counted'}, u0, T, tol), struct('f', 'allen_cahn_reaction', 'jac', '')
       'ivpExpo',  @(tol) solve_run ('ivpExpo', {'counted', 'counted_jacobian'}, u0, T, tol), whole
-      'ode15s',   @(tol) ode_final (@ode15s, u0, T, tol, {'Jacobian', @counted_jacobian}), whole
+      'ode15s',   @(tol) ode_final (@ode15s, u0, T, tol, {'Jacobian', @(t, x) counted_jacobian(t, x)}), whole
       'lsode',    @(tol) lsode_final ({@(x, t) counted(t, x), @(x, t) counted_jacobian(t, x)}, u0, T, tol, tol, 1e5), whole
     };
     results = cell (rows (solvers), 1);
