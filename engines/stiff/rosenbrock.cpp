@@ -183,10 +183,7 @@ control::Try attempt(const rodas::Table &tab, const Problem &problem, const kiv_
   return {control::error_measure(n, estimate, u, p), linear && control::all_finite(n, u)};
 }
 
-}  // namespace
-
-namespace {
-
+// One step under POLICY, or under the engine's own where it is null.
 void step_with(const control::ErrorBased *policy, const rodas::Table &tab, const Problem &problem, const kiv_int &n,
                const double &hmin, const double &hmax, const double &eps, const double &p, double *x, double *t0,
                double *h, double *work, kiv_int *status) {

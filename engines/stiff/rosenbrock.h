@@ -27,9 +27,9 @@ struct Problem {
 
 // The entries' method for a tolerance: the order-5 Rodas5P from eps =
 // tight_from down, RODASP above. On the problems of
-// bench/rosenbrock/rosenbrock_tables.cpp Rodas5P needs fewer evaluations than RODASP for
-// the same accuracy at T on most of them from 3.2e-9 down, and on half of
-// them at 5.6e-9 (bench/rosenbrock/README.md has the tables).
+// bench/rosenbrock/rosenbrock_tables.cpp Rodas5P needs fewer evaluations
+// than RODASP for the same accuracy at T on most of them from 3.2e-9 down,
+// and on half of them at 5.6e-9 (bench/rosenbrock/README.md has the tables).
 inline constexpr double tight_from = 5e-9;
 inline const rodas::Table &table_for(double eps) { return eps <= tight_from ? rodas::rodas5p : rodas::rodasp; }
 
