@@ -42,9 +42,9 @@ function varargout = ivpSolve (command, fun, tspan, x0, varargin)
 %            (x and f at both its ends) where it serves (always for ivpRK;
 %            for the others checked against the command at the step's
 %            middle), else from the command run from within the step: within
-%            a few units of Eps (bench/README.md). After a terminal event
-%            the last row is the event; after a failure, the last point the
-%            run reached.
+%            a few units of Eps (bench/solve/README.md). After a terminal
+%            event the last row is the event; after a failure, the last point
+%            the run reached.
 %   te, xe, ie  the events found (time, state, index of the event), empty
 %            without Events
 %   stats    a struct: command, steps, evaluations (calls of each user
@@ -164,10 +164,10 @@ function varargout = ivpSolve (command, fun, tspan, x0, varargin)
 % events and differences between the steps: on the cheapest right-hand
 % sides ivpSolve with anonymous functions takes no longer than the bare
 % command with names over the same steps; an anonymous function that only
-% calls a file function pays for that call (bench/solve_overhead.m). With
-% ivpRK a grid of 10,000 output times costs no evaluation more than
+% calls a file function pays for that call (bench/solve/solve_overhead.m).
+% With ivpRK a grid of 10,000 output times costs no evaluation more than
 % [t0 tf]; the other commands pay for checking the cubic between steps, and
-% for pieces where it does not serve (bench/solve_work.m).
+% for pieces where it does not serve (bench/solve/solve_work.m).
 %
 % Example (Van der Pol with mu = 1000, stiff; J and df/dt by differences):
 %   mu = 1000;

@@ -43,7 +43,7 @@ function test_solve (built)
   % With tspan = [t0 tf] the outputs are the steps, refined by Refine (4
   % for ivpRK, as ode45), and a grid of 10,000 times costs no evaluation
   % more than [t0 tf]: the values come from the interpolant.
-  lorenz = @(t, x) [10 * (x(2) - x(1)); x(1) * (28 - x(3)) - x(2); x(1) * x(2) - 8 / 3 * x(3)];
+  lorenz = @lorenz_rhs;
   [t, X, ~, ~, ~, steps_only] = ivpSolve ('ivpRK', lorenz, [0 10], [1; 1; 1]);
   [t2, X2, ~, ~, ~, plain] = ivpSolve ('ivpRK', lorenz, [0 10], [1; 1; 1], 'Refine', 1);
   [~, ~, ~, ~, ~, dense] = ivpSolve ('ivpRK', lorenz, linspace (0, 10, 10000), [1; 1; 1]);
@@ -524,8 +524,8 @@ function r = stiff_rotation ()
 end
 
 function [f, J] = robertson ()
-  f = @(t, y) [-0.04 * y(1) + 1e4 * y(2) * y(3); 0.04 * y(1) - 1e4 * y(2) * y(3) - 3e7 * y(2)^2; 3e7 * y(2)^2];
-  J = @(t, y) [-0.04, 1e4 * y(3), 1e4 * y(2); 0.04, -1e4 * y(3) - 6e7 * y(2), -1e4 * y(2); 0, 6e7 * y(2), 0];
+  f = @robertson_t;
+  J = @robertson_t_jacobian;
 end
 
 function sc = scaled_problem ()
