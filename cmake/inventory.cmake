@@ -1,8 +1,9 @@
 # SPDX-License-Identifier: BSD-3-Clause
 # What the project builds, written once: the engine libraries (sources under
-# engines/, exported entries) and the command modules (source under
-# gateway/commands/, engine). The CMake build, the Octave package's
-# src/Makefile (scripts/make-package), the export checks and the list of
+# engines/, exported entries) and the command modules (their tables in
+# gateway/commands/commands.h, each built from gateway/commands/module.cpp).
+# The CMake build, the Octave package's src/Makefile (scripts/make-package),
+# the help texts (cmake/help.cmake), the export checks and the list of
 # commands the 32-bit test runs all read it.
 
 # Each engine exports its entries and, for C callers, their work sizes and
@@ -10,7 +11,7 @@
 set(KIV_ENGINES kiv_rke kiv_xpo kiv_stf)
 set(KIV_ENGINE_kiv_rke_SOURCES rk/srke.cpp rk/library.cpp)
 set(KIV_ENGINE_kiv_rke_EXPORTS SRKE kiv_work_srke kiv_run_srke)
-set(KIV_ENGINE_kiv_xpo_SOURCES expo/sxpo.cpp expo/lawson.cpp expo/matrix_exp.cpp expo/library.cpp)
+set(KIV_ENGINE_kiv_xpo_SOURCES expo/sxpo.cpp expo/lawson.cpp expo/matrix_exp.cpp expo/pade.cpp expo/library.cpp)
 set(KIV_ENGINE_kiv_xpo_EXPORTS SXPON SXPOI SXPOU kiv_work_sxpon kiv_work_sxpoi kiv_work_sxpou
   kiv_run_sxpon kiv_run_sxpoi kiv_run_sxpou)
 set(KIV_ENGINE_kiv_stf_SOURCES stiff/sstf.cpp stiff/rosenbrock.cpp stiff/library.cpp)
@@ -26,13 +27,21 @@ set(KIV_BLAS_ROUTINES dgemm dgemv dgetrf dgetrs)
 # The command frame, under gateway/, shared by every command module.
 set(IVP_FRAME_SOURCES frame.cpp bridge.cpp messages.cpp)
 
-set(IVP_COMMANDS ivpRK ivpExpo ivpExpoA ivpExpoU ivpStiff ivpStiffA)
-set(IVP_COMMAND_ivpRK_ENGINE kiv_rke)
-set(IVP_COMMAND_ivpExpo_ENGINE kiv_xpo)
-set(IVP_COMMAND_ivpExpoA_ENGINE kiv_xpo)
-set(IVP_COMMAND_ivpExpoU_ENGINE kiv_xpo)
-set(IVP_COMMAND_ivpStiff_ENGINE kiv_stf)
-set(IVP_COMMAND_ivpStiffA_ENGINE kiv_stf)
+# The commands, each with its help topic and engine, as the command tables of
+# gateway/commands/commands.h name them.
+set(IVP_COMMAND_TABLES ${CMAKE_CURRENT_LIST_DIR}/../gateway/commands/commands.h)
+set(ivp_row_pattern "^ *\\.name = \"([A-Za-z]+)\", \\.help_topic = \"([A-Za-z]+)\", \\.engine = \"([a-z_]+)\",")
+file(STRINGS ${IVP_COMMAND_TABLES} ivp_rows REGEX "${ivp_row_pattern}")
+set(IVP_COMMANDS)
+foreach(ivp_row IN LISTS ivp_rows)
+  string(REGEX MATCH "${ivp_row_pattern}" ivp_row "${ivp_row}")
+  list(APPEND IVP_COMMANDS ${CMAKE_MATCH_1})
+  set(IVP_COMMAND_${CMAKE_MATCH_1}_HELP_TOPIC ${CMAKE_MATCH_2})
+  set(IVP_COMMAND_${CMAKE_MATCH_1}_ENGINE ${CMAKE_MATCH_3})
+endforeach()
+if(NOT IVP_COMMANDS)
+  message(FATAL_ERROR "no command tables in ${IVP_COMMAND_TABLES}")
+endif()
 
 # ivpSolve's driver: a module private to ivpSolve (in private/ beside it),
 # under gateway/, built from the frame and every command's table, over every

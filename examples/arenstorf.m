@@ -5,8 +5,7 @@
 % command, interval by interval, each call continuing with the step the
 % previous one returned.
 
-period = 17.0652165601579625588917206249;
-x0 = [0.994; 0; 0; -2.00158510637908252240537862224];
+[x0, period] = arenstorf_orbit ();
 eps_tol = 1e-10;
 intervals = 400;
 tout = linspace (0, period, intervals + 1);

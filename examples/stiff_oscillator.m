@@ -6,7 +6,7 @@
 % coupling) by Lawson's method, with steps far longer than the fast period;
 % lsode (BDF, with the Jacobian) must follow every fast period, and at the
 % same tolerance ends far from the answer. Both are checked against a
-% reference from ivpExpo at eps = 1e-13 (bench/oscillatory_versus_solvers.m
+% reference from ivpExpo at eps = 1e-13 (bench/versus/oscillatory_versus_solvers.m
 % computes it).
 
 T = 10;

@@ -20,12 +20,12 @@ end
 reference = path(end, :)';
 error_of = @(x) max (abs (x(:) - reference) ./ max (1, abs (reference)));
 
-mu = 1000;
-f = @(t, x) [x(2); mu * (1 - x(1)^2) * x(2) - x(1)];
-J = @(t, x) [0, 1; -2 * mu * x(1) * x(2) - 1, mu * (1 - x(1)^2)];
+mu = vdp_stiff_mu ();
+f = @(t, x) vdp_rhs (t, x, mu);
+J = @(t, x) vdp_jacobian (t, x, mu);
 tout = linspace (0, T, 401);
 tic;
-[t, X] = ivpSolve ('ivpStiff', {f, J, @(t, x) [0; 0]}, tout, x0, 'Eps', eps_tol);
+[t, X] = ivpSolve ('ivpStiff', {f, J, @vdp_time}, tout, x0, 'Eps', eps_tol);
 seconds = toc;
 tic;
 [~, X_fd, ~, ~, ~, stats] = ivpSolve ('ivpStiff', f, tout, x0, 'Eps', eps_tol);
@@ -33,7 +33,7 @@ seconds_fd = toc;
 tic;
 xa = ivpStiffA ('vdp_autonomous', 'vdp_autonomous_jacobian', 0, T, x0, 1, 1e-12, T, eps_tol, 1);
 seconds_a = toc;
-fprintf ('Van der Pol, mu = 1000, to t = %g (eps = %g)\n', T, eps_tol);
+fprintf ('Van der Pol, mu = %g, to t = %g (eps = %g)\n', mu, T, eps_tol);
 fprintf ('  x(T) = [%.8f; %.6f], reference [%.8f; %.6f]\n', X(end, :), reference);
 fprintf ('  ivpSolve, ivpStiff, J given:         relative error %.2e, %.1f ms over %d intervals\n', ...
          error_of (X(end, :)), 1e3 * seconds, numel (t) - 1);
@@ -45,7 +45,7 @@ fig = new_figure ();
 plot (t, X(:, 1));
 xlabel ('t'); ylabel ('x_1');
 ylim ([-2.5, 2.5]);
-title ('Van der Pol, \mu = 1000, with ivpStiff');
+title (sprintf ('Van der Pol, \\mu = %g, with ivpStiff', mu));
 save_picture (fig, 'van_der_pol');
 
 % SPDX-License-Identifier: BSD-3-Clause

@@ -11,8 +11,8 @@ eps_tol = 1e-8;
 reference = ivpRK ('varying_rhs', 0, T, x0, 0.01, 1e-14, T, 1e-13, 1);
 
 c = 0.5;
-A = @(t) [0, 1; -(1 + t^2), -c];
-b = @(t) [0; cos(t)];
+A = @(t) varying_matrix (t, c);
+b = @varying_forcing;
 tic;
 [t, X] = ivpSolve ('ivpExpoA', {A, b}, linspace (0, T, 201), x0, 'Eps', eps_tol);
 seconds = toc;

@@ -42,9 +42,9 @@ function varargout = ivpSolve (command, fun, tspan, x0, varargin)
 %            (x and f at both its ends) where it serves (always for ivpRK;
 %            for the others checked against the command at the step's
 %            middle), else from the command run from within the step: within
-%            a few units of Eps (bench/README.md). After a terminal event
-%            the last row is the event; after a failure, the last point the
-%            run reached.
+%            a few units of Eps (bench/solve/README.md). After a terminal
+%            event the last row is the event; after a failure, the last point
+%            the run reached.
 %   te, xe, ie  the events found (time, state, index of the event), empty
 %            without Events
 %   stats    a struct: command, steps, evaluations (calls of each user
@@ -164,10 +164,10 @@ function varargout = ivpSolve (command, fun, tspan, x0, varargin)
 % events and differences between the steps: on the cheapest right-hand
 % sides ivpSolve with anonymous functions takes no longer than the bare
 % command with names over the same steps; an anonymous function that only
-% calls a file function pays for that call (bench/solve_overhead.m). With
-% ivpRK a grid of 10,000 output times costs no evaluation more than
+% calls a file function pays for that call (bench/solve/solve_overhead.m).
+% With ivpRK a grid of 10,000 output times costs no evaluation more than
 % [t0 tf]; the other commands pay for checking the cubic between steps, and
-% for pieces where it does not serve (bench/solve_work.m).
+% for pieces where it does not serve (bench/solve/solve_work.m).
 %
 % Example (Van der Pol with mu = 1000, stiff; J and df/dt by differences):
 %   mu = 1000;
@@ -292,11 +292,21 @@ function varargout = ivpSolve (command, fun, tspan, x0, varargin)
 end
 
 % ---------------------------------------------------------------------------
-% The six commands: their user functions, in order, with the arguments each
-% receives (tx: (t, x), x: (x), t: (t)) and whether it may be left out.
+% The six commands, as the driver hands over their tables (commands.h): their user
+% functions, in order, with the arguments each receives (tx: (t, x), x: (x),
+% t: (t)) and whether it may be left out.
+
+function list = command_list ()
+  persistent commands
+  if isempty (commands)
+    commands = ivpDriver ('commands');
+  end
+  list = commands;
+end
 
 function yes = is_command (command)
-  names = {'ivpRK', 'ivpStiff', 'ivpStiffA', 'ivpExpo', 'ivpExpoA', 'ivpExpoU'};
+  list = command_list ();
+  names = {list.name};
   if isa (command, 'function_handle')
     command = regexprep (func2str (command), '^@', '');
   end
@@ -310,43 +320,19 @@ function ode45_order ()
 end
 
 function spec = command_spec (command, fun)
+  list = command_list ();
   if ~is_command (command)
     if (isa (command, 'function_handle') || iscell (command) || ischar (command)) && isnumeric (fun)
       ode45_order ();
     end
-    error ('ivp:solve:input', ['ivpSolve: command (argument 1) must be one of ivpRK, ivpStiff, ivpStiffA, ' ...
-                               'ivpExpo, ivpExpoA, ivpExpoU, as a name or a handle.']);
+    names = sprintf ('%s, ', list.name);
+    error ('ivp:solve:input', 'ivpSolve: command (argument 1) must be one of %sas a name or a handle.', names);
   end
   if isa (command, 'function_handle')
     command = regexprep (func2str (command), '^@', '');
   end
-  spec.name = command;
-  spec.leading_matrix = false;
-  spec.has_jacobian = false;
-  switch command
-    case 'ivpRK'
-      spec.labels = {'F'}; spec.forms = {'tx'}; spec.optional = false;
-      spec.layout = '@(t, x) f';
-    case 'ivpStiff'
-      spec.labels = {'F', 'FJ', 'FT'}; spec.forms = {'tx', 'tx', 'tx'}; spec.optional = [false, true, true];
-      spec.layout = '{F, FJ, FT} (FJ and FT may be left out or [])';
-      spec.has_jacobian = true;
-    case 'ivpStiffA'
-      spec.labels = {'F', 'FJ'}; spec.forms = {'x', 'x'}; spec.optional = [false, true];
-      spec.layout = '{F, FJ} of x alone (FJ may be left out or [])';
-      spec.has_jacobian = true;
-    case 'ivpExpo'
-      spec.labels = {'F', 'FJ'}; spec.forms = {'tx', 'tx'}; spec.optional = [false, true];
-      spec.layout = '{F, FJ} (FJ may be left out or [])';
-      spec.has_jacobian = true;
-    case 'ivpExpoA'
-      spec.labels = {'FA', 'FI'}; spec.forms = {'t', 't'}; spec.optional = [false, false];
-      spec.layout = '{FA, FI}, both of t alone';
-    case 'ivpExpoU'
-      spec.labels = {'FU'}; spec.forms = {'tx'}; spec.optional = false;
-      spec.layout = '{B, FU} with B the N-by-N matrix';
-      spec.leading_matrix = true;
-  end
+  spec = list(strcmp ({list.name}, command));
+  spec.has_jacobian = any (strcmp (spec.labels, 'FJ'));
 end
 
 function [tout, x0] = check_times_and_state (tspan, x0)

@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: BSD-3-Clause
 // The common command frame. Each command is one CommandTable (its inputs, user
-// functions, engine entry, work size and messages) handed to run_command; the
-// six commands differ only in their tables.
+// functions, engine entry, work size and messages; commands/commands.h holds
+// them) handed to run_command; the six commands differ only in their tables.
 #pragma once
 
 #include <cstdint>
@@ -22,6 +22,7 @@ struct UserFunctionSpec {
   Form form;
   Shape shape;
   const char *between = ""; // matrix messages: " by " or "x" between the counts
+  bool optional = false;    // ivpSolve may leave it out (differences stand in)
 };
 
 inline constexpr int max_functions = 3;
@@ -73,12 +74,14 @@ struct Step {
 struct CommandTable {
   const char *name;        // in the failure messages
   const char *help_topic;  // in the count messages
+  const char *engine;      // the library it runs on, for the build
   bool leading_matrix;     // input #1 is the matrix B (ivpExpoU)
   std::span<const UserFunctionSpec> functions;
   const char *fixed_output_count_message = nullptr;  // ivpExpoA words it without a count
   std::int64_t (*work_size)(std::int64_t n);
   // One engine call with the floor hmin; the engine writes s.status.
   void (*step)(Call &call, Step &s, const double &hmin);
+  const char *solve_layout;  // how ivpSolve takes its user functions, for its messages
 
   constexpr int leading_count() const { return static_cast<int>(functions.size()) + (leading_matrix ? 1 : 0); }
   constexpr int input_count() const { return leading_count() + common_count; }

@@ -10,6 +10,7 @@
 #include "kiv_engine.h"
 #include "rodas.h"
 #include "rosenbrock.h"
+#include "rosenbrock_seam.h"
 
 namespace kiv::rosenbrock {
 
@@ -182,11 +183,10 @@ control::Try attempt(const rodas::Table &tab, const Problem &problem, const kiv_
   return {control::error_measure(n, estimate, u, p), linear && control::all_finite(n, u)};
 }
 
-}  // namespace
-
-void step(const rodas::Table &tab, const Problem &problem, const kiv_int &n, const double &hmin,
-          const double &hmax, const double &eps, const double &p, double *x, double *t0, double *h, double *work,
-          kiv_int *status, const control::ErrorBased *policy) {
+// One step under POLICY, or under the engine's own where it is null.
+void step_with(const control::ErrorBased *policy, const rodas::Table &tab, const Problem &problem, const kiv_int &n,
+               const double &hmin, const double &hmax, const double &eps, const double &p, double *x, double *t0,
+               double *h, double *work, kiv_int *status) {
   if (control::outside_domain(n, status)) return;
   *status = KIV_STATUS_OK;
   if (*h == 0) return;  // a step of nothing: T0 and X stay, H stays 0
@@ -211,5 +211,18 @@ void step(const rodas::Table &tab, const Problem &problem, const kiv_int &n, con
       [](bool) {});
 }
 
-}  // namespace kiv::rosenbrock
+}  // namespace
 
+void step(const rodas::Table &tab, const Problem &problem, const kiv_int &n, const double &hmin,
+          const double &hmax, const double &eps, const double &p, double *x, double *t0, double *h, double *work,
+          kiv_int *status) {
+  step_with(nullptr, tab, problem, n, hmin, hmax, eps, p, x, t0, h, work, status);
+}
+
+void step_under(const control::ErrorBased &policy, const rodas::Table &tab, const Problem &problem,
+                const kiv_int &n, const double &hmin, const double &hmax, const double &eps, const double &p,
+                double *x, double *t0, double *h, double *work, kiv_int *status) {
+  step_with(&policy, tab, problem, n, hmin, hmax, eps, p, x, t0, h, work, status);
+}
+
+}  // namespace kiv::rosenbrock

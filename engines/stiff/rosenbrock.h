@@ -4,7 +4,6 @@
 // original RODAS through it.
 #pragma once
 
-#include "control.h"
 #include "kiv_engine.h"
 #include "rodas.h"
 
@@ -28,17 +27,16 @@ struct Problem {
 
 // The entries' method for a tolerance: the order-5 Rodas5P from eps =
 // tight_from down, RODASP above. On the problems of
-// bench/rosenbrock_tables.cpp Rodas5P needs fewer evaluations than RODASP for
-// the same accuracy at T on most of them from 3.2e-9 down, and on half of
-// them at 5.6e-9 (bench/README.md has the tables).
+// bench/rosenbrock/rosenbrock_tables.cpp Rodas5P needs fewer evaluations
+// than RODASP for the same accuracy at T on most of them from 3.2e-9 down,
+// and on half of them at 5.6e-9 (bench/rosenbrock/README.md has the tables).
 inline constexpr double tight_from = 5e-9;
 inline const rodas::Table &table_for(double eps) { return eps <= tight_from ? rodas::rodas5p : rodas::rodasp; }
 
 // One call's worth of the entry contract (see sstf.cpp) with the given table,
-// under the engine's control (control::rosenbrock with the table's exponent)
-// or, where a benchmark measures another, under the policy given.
+// under the engine's control (control::rosenbrock with the table's exponent).
 void step(const rodas::Table &tab, const Problem &problem, const kiv_int &n, const double &hmin,
           const double &hmax, const double &eps, const double &p, double *x, double *t0, double *h, double *work,
-          kiv_int *status, const control::ErrorBased *policy = nullptr);
+          kiv_int *status);
 
 }  // namespace kiv::rosenbrock

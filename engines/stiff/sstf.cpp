@@ -2,7 +2,8 @@
 // SSTFN, SSTFA: one adaptive step of a stiffly accurate, L-stable Rosenbrock
 // method: Rodas5P (order 5, embedded order 4, eight stages) when eps <=
 // rosenbrock::tight_from, RODASP (order 4, embedded order 3, six stages)
-// otherwise (rodas.h; bench/README.md has the measurements behind the switch).
+// otherwise (rodas.h; bench/rosenbrock/README.md has the measurements behind
+// the switch).
 //
 //   SSTFN(pass, F, FJ, FT, N, Hmin, Hmax, eps, P, X, T0, H, work, status)  6N^2 + 6N
 //   SSTFA(pass, F, FJ, N, Hmin, Hmax, eps, P, X, T0, H, work, status)      6N^2 + 4N

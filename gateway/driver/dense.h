@@ -18,7 +18,7 @@ namespace ivp::dense {
 // (n values each). Between them the solution is the cubic Hermite
 // polynomial of these four values: exact at both ends (the basis takes 0
 // and 1 there exactly), and within a fraction of the step's error
-// tolerance inside it for the engines' orders (bench/README.md measures it).
+// tolerance inside it for the engines' orders (bench/solve/README.md measures it).
 struct Segment {
   double ta, tb;
   const double *xa, *fa, *xb, *fb;

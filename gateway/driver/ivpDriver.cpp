@@ -2,6 +2,7 @@
 // ivpSolve's driver, a module private to ivpSolve (not for calling directly).
 //
 //   result = ivpDriver(request)       integrates the whole span in one call
+//   table = ivpDriver('commands')     the commands as ivpSolve takes them
 //   [x, f] = ivpDriver('evaluate', t, X, F, ok, request, times)   a run's solution
 //
 // request (a struct that ivpSolve makes): mode ('run' or 'check'), command,
@@ -37,30 +38,26 @@
 #include <cstdio>
 #include <cstring>
 #include <functional>
+#include <iterator>
 #include <limits>
+#include <string_view>
 
 #include "dense.h"
-#include "ivpExpo.h"
-#include "ivpExpoA.h"
-#include "ivpExpoU.h"
-#include "ivpRK.h"
-#include "ivpStiff.h"
-#include "ivpStiffA.h"
+#include "commands.h"
 #include "solve.h"
 
 namespace ivp::driver {
 
 namespace {
 
-struct Command {
-  const CommandTable *table;
-  Rhs rhs;
-};
-
-constexpr Command commands[] = {
-    {&commands::rk, Rhs::f},      {&commands::stiff, Rhs::f},           {&commands::stiff_a, Rhs::f},
-    {&commands::expo, Rhs::f},    {&commands::expo_a, Rhs::linear},     {&commands::expo_u, Rhs::matrix_plus_g},
-};
+// What ivpSolve's f is for a command: B with g, A(t) with b(t), or f itself.
+constexpr Rhs rhs_of(const CommandTable &table) {
+  if (table.leading_matrix) return Rhs::matrix_plus_g;
+  if (table.functions[0].form == Form::time) return Rhs::linear;
+  return Rhs::f;
+}
+static_assert(rhs_of(commands::rk) == Rhs::f && rhs_of(commands::stiff_a) == Rhs::f &&
+              rhs_of(commands::expo_a) == Rhs::linear && rhs_of(commands::expo_u) == Rhs::matrix_plus_g);
 
 // --- The request -----------------------------------------------------------
 
@@ -108,34 +105,67 @@ void take_function(Function &fn, const mxArray *value, const mxArray *label) {
   }
 }
 
-const Command *find_command(const mxArray *request) {
+const CommandTable *find_command(const mxArray *request) {
   char name[16] = "";
   mxGetString(field(request, "command"), name, sizeof name);
-  for (const Command &c : commands)
-    if (std::strcmp(c.table->name, name) == 0) return &c;
+  for (const CommandTable *table : commands::all)
+    if (std::strcmp(table->name, name) == 0) return table;
   mexErrMsgTxt("unknown command");
   return nullptr;
 }
 
+// The commands' tables as ivpSolve reads them: per command its name,
+// user-function labels, their arguments (tx: (t, x), x: (x), t: (t)), which
+// may be left out, whether B comes first, and the layout its messages show.
+mxArray *command_list() {
+  const char *names[] = {"name", "labels", "forms", "optional", "leading_matrix", "layout"};
+  const std::size_t count = std::size(commands::all);
+  mxArray *list = mxCreateStructMatrix(1, count, std::size(names), names);
+  for (std::size_t c = 0; c < count; ++c) {
+    const CommandTable &table = *commands::all[c];
+    const std::size_t m = table.functions.size();
+    mxArray *labels = mxCreateCellMatrix(1, m);
+    mxArray *forms = mxCreateCellMatrix(1, m);
+    mxArray *optional = mxCreateLogicalMatrix(1, m);
+    for (std::size_t k = 0; k < m; ++k) {
+      const UserFunctionSpec &spec = table.functions[k];
+      std::string_view quoted = spec.label;  // 'F'
+      char label[8] = "";
+      quoted.substr(1, quoted.size() - 2).copy(label, sizeof label - 1);
+      mxSetCell(labels, k, mxCreateString(label));
+      const char *form = spec.form == Form::time_state ? "tx" : spec.form == Form::state ? "x" : "t";
+      mxSetCell(forms, k, mxCreateString(form));
+      mxGetLogicals(optional)[k] = spec.optional;
+    }
+    mxSetField(list, c, "name", mxCreateString(table.name));
+    mxSetField(list, c, "labels", labels);
+    mxSetField(list, c, "forms", forms);
+    mxSetField(list, c, "optional", optional);
+    mxSetField(list, c, "leading_matrix", mxCreateLogicalScalar(table.leading_matrix));
+    mxSetField(list, c, "layout", mxCreateString(table.solve_layout));
+  }
+  return list;
+}
+
 // The solve of a request, in host memory.
 Solve &make_solve(const mxArray *request, Blocks &blocks) {
-  const Command &command = *find_command(request);
+  const CommandTable &table = *find_command(request);
   Solve &solve = *blocks.take<Solve>(1);
   solve.blocks = &blocks;
-  solve.table = command.table;
-  solve.call.table = command.table;
-  solve.rhs = command.rhs;
+  solve.table = &table;
+  solve.call.table = &table;
+  solve.rhs = rhs_of(table);
   const std::size_t n = mxGetNumberOfElements(field(request, "x0"));
   solve.n = n;
   solve.call.n = static_cast<kiv_int>(n);
   const mxArray *functions = field(request, "functions");
   const mxArray *labels = field(request, "labels");
-  for (std::size_t k = 0; k < command.table->functions.size(); ++k)
+  for (std::size_t k = 0; k < table.functions.size(); ++k)
     take_function(solve.functions[k], mxGetCell(functions, k), mxGetCell(labels, k));
   double *const s = reals(blocks, field(request, "scale"), n);
   solve.s = s;
   solve.scaled = std::any_of(s, s + n, [](double v) { return v != 1; });
-  if (command.rhs == Rhs::matrix_plus_g) {
+  if (solve.rhs == Rhs::matrix_plus_g) {
     double *const b = reals(blocks, field(request, "B"), n * n);
     for (std::size_t j = 0; j < n; ++j)
       for (std::size_t i = 0; i < n; ++i) b[i + j * n] *= s[j] / s[i];
@@ -165,7 +195,7 @@ Solve &make_solve(const mxArray *request, Blocks &blocks) {
   Step &step = *blocks.take<Step>(1);
   step.n = solve.call.n;
   step.b = solve.b;
-  step.work = blocks.take<double>(static_cast<std::size_t>(command.table->work_size(static_cast<std::int64_t>(n))));
+  step.work = blocks.take<double>(static_cast<std::size_t>(table.work_size(static_cast<std::int64_t>(n))));
   step.eps = number(request, "eps");
   step.p = number(request, "p");
   const double hmax = std::fabs(number(request, "hmax"));
@@ -849,6 +879,10 @@ void evaluate_mesh(int nlhs, mxArray *plhs[], const mxArray *prhs[], Blocks &blo
 
 void mexFunction(int nlhs, mxArray *plhs[], int nrhs, const mxArray *prhs[]) {
   using namespace ivp::driver;
+  if (nrhs == 1 && mxIsChar(prhs[0])) {
+    plhs[0] = command_list();
+    return;
+  }
   Blocks blocks{};
   if (nrhs == 7 && mxIsChar(prhs[0])) {
     try {

@@ -13,61 +13,24 @@
 %   'F'    name of a function y = F(t, x) returning the N-by-1 column f(t, x)
 %   'FJ'   name of a function J = FJ(t, x) returning the N-by-N Jacobian
 %          df/dx at (t, x); called once per step
-%   T0     start of the interval (a finite number)
-%   T      end of the interval; T < T0 integrates backwards
+%@ interval
 %   X      the state at T0, an N-by-1 column (N >= 1)
-%   H      the first step to try; only its size counts, the direction is
-%          that of T - T0. Start generously (even T - T0): a rejected step is
-%          halved, while a step grows (doubles) only when its error is 32
-%          times below eps, so a small H may be kept for the whole interval.
-%   Hmin   the smallest step a reduction may reach (its size is used). When
-%          even a step of |Hmin| fails the test, the command fails.
-%   Hmax   the largest step that growth may propose (its size is used).
-%          It caps growth only: an H above it is tried as given. To keep
-%          every step short (not to step over a short event in the
-%          problem), lower H as well as Hmax.
-%   eps    the tolerance: a step is accepted when its error measure is at
-%          most eps and every component of it is finite
-%   P      the error measure is the largest error component, divided by the
-%          largest component magnitude of the new state when that is at
-%          least P (relative), otherwise not divided (absolute)
+%@ step_doubling
+%@ step_limits
+%@ tolerance_lawson
 %
-% Outputs
-%   X1     the state at T, N-by-1
-%   H1     the step size to continue with: pass it as H to the next call
-%          that starts at T.
+%@ outputs
 %
-% Messages (each carries the identifier ivp:ivpExpo:<kind>, by which code can
-% catch it: inputCount, outputCount, invalidInput for the "Input" messages,
-% badResult for the "Function" ones, failed, noProgress)
-%   10 inputs required but .. provided. Run "help ivpExpo" to see help
-%   One or two outputs required but .. provided. Run "help ivpExpo" to see help
+%@ messages_counts
 %   Input #1 ('F') is not a string.       (likewise #2 ('FJ'))
-%   Input #k (T0) is not a number.        (likewise T, H, Hmin, Hmax, eps, P)
-%   Input #5 (X) is not a column vector.
-%   Input #5 (X) is not real.             (likewise T0, T, H, Hmin, Hmax, eps, P)
+%@ messages_state
 %   Input #1 ('F') length must be less than 256.
 %   Function 'name' must return column vector of size N
 %   Function 'name' must return matrix of size N by N
-%   Function 'name' must return real values
-%                          the function returned complex values
-%   ivpExpo failed to converge
-%                          no step of size |Hmin| or more passed the error
-%                          test, or the matrix exponential of a step could
+%@ messages_real
+%@ failed_lawson
 %                          not be formed (a Jacobian with NaN or Inf)
-%   Input #3 (T0) is not finite.          (likewise #4 (T))
-%   Input #6 (H) is zero but T differs from T0.
-%   Input #9 (eps) is NaN.                (likewise H, Hmin, Hmax, P)
-%   ivpExpo made no progress: the step no longer changes T0 (raise Hmin).
-%                          the steps became too small to move T0 (with
-%                          Hmin = 0, a tolerance no step can meet)
-%   ivpExpo made no progress: the step no longer changes T0 (raise Hmax).
-%                          Hmax is zero, or too small to move T0
-%   ivpExpo made no progress: the steps no longer change X (raise eps).
-%                          the steps stopped growing while changing X
-%                          by little more than its rounding: eps is
-%                          below what the state can resolve
-%   Input #5 (X) has too many rows for this build.
+%@ messages_tail
 %
 % Example (the Allen-Cahn equation u_t = 0.01 u_xx + u - u^3 on 16 points,
 % with the functions allen_cahn_rhs.m and allen_cahn_jacobian.m of the

@@ -9,19 +9,10 @@
 %
 % Inputs
 %   'F'    name of a function y = F(t, x) returning the N-by-1 column f(t, x)
-%   T0     start of the interval (a finite number)
-%   T      end of the interval; T < T0 integrates backwards
+%@ interval
 %   X      the state at T0, an N-by-1 column (N >= 1)
-%   H      the first step to try; only its size counts, the direction is
-%          that of T - T0. Start generously (even T - T0): a rejected step is
-%          halved, while a step grows (doubles) only when its error is 32
-%          times below eps, so a small H may be kept for the whole interval.
-%   Hmin   the smallest step a reduction may reach (its size is used). When
-%          even a step of |Hmin| fails the test, the command fails.
-%   Hmax   the largest step that growth may propose (its size is used).
-%          It caps growth only: an H above it is tried as given. To keep
-%          every step short (not to step over a short event in the
-%          problem), lower H as well as Hmax.
+%@ step_doubling
+%@ step_limits
 %   eps    the tolerance: a step is accepted when its error measure is
 %          below eps and every component of it is finite
 %   P      the error measure is the largest error component, divided by the
@@ -42,37 +33,18 @@
 %     xout(:, k) = x;
 %   end
 %
-% Messages (each carries the identifier ivp:ivpRK:<kind>, by which code can
-% catch it: inputCount, outputCount, invalidInput for the "Input" messages,
-% badResult for the "Function" ones, failed, noProgress)
-%   9 inputs required but .. provided. Run "help ivpRK" to see help
-%   One or two outputs required but .. provided. Run "help ivpRK" to see help
+%@ messages_counts
 %   Input #1 ('F') is not a string.
-%   Input #k (T0) is not a number.        (likewise T, H, Hmin, Hmax, eps, P)
-%   Input #4 (X) is not a column vector.
-%   Input #4 (X) is not real.             (likewise T0, T, H, Hmin, Hmax, eps, P)
+%@ messages_state
 %   Input #1 ('F') length must be less than 256.
 %   Function 'name' must return column vector of size N
 %                          F returned something that is not numeric N-by-1
-%   Function 'name' must return real values
-%                          the function returned complex values
+%@ messages_real
 %   ivpRK failed to converge
 %                          no step of size |Hmin| or more passed the error
 %                          test: lower Hmin, raise eps, or check F for
 %                          NaN or overflow at the current state
-%   Input #2 (T0) is not finite.          (likewise #3 (T))
-%   Input #5 (H) is zero but T differs from T0.
-%   Input #8 (eps) is NaN.                (likewise H, Hmin, Hmax, P)
-%   ivpRK made no progress: the step no longer changes T0 (raise Hmin).
-%                          the steps became too small to move T0 (with
-%                          Hmin = 0, a tolerance no step can meet)
-%   ivpRK made no progress: the step no longer changes T0 (raise Hmax).
-%                          Hmax is zero, or too small to move T0
-%   ivpRK made no progress: the steps no longer change X (raise eps).
-%                          the steps stopped growing while changing X
-%                          by little more than its rounding: eps is
-%                          below what the state can resolve
-%   Input #4 (X) has too many rows for this build.
+%@ messages_tail
 %
 % Example (x' = t + x with x(0) = 1, whose solution is 2 e^t - t - 1; the
 % built-in plus serves as F):

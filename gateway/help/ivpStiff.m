@@ -19,65 +19,23 @@
 %          df/dx; called once per step
 %   'FT'   name of a function y = FT(t, x) returning the N-by-1 column df/dt
 %          (zeros (N, 1) when f does not depend on t); called once per step
-%   T0     start of the interval (a finite number)
-%   T      end of the interval; T < T0 integrates backwards
+%@ interval
 %   X      the state at T0, an N-by-1 column (N >= 1)
-%   H      the first step to try; only its size counts, the direction is
-%          that of T - T0. A rejected step is multiplied by a factor from
-%          its error estimate between 0.2 and 0.9; an accepted first try
-%          grows by up to 5 times.
-%   Hmin   the smallest step a reduction may reach (its size is used). When
-%          even a step of |Hmin| fails the test, the command fails.
-%   Hmax   the largest step that growth may propose (its size is used).
-%          It caps growth only: an H above it is tried as given. To keep
-%          every step short (not to step over a short event in the
-%          problem), lower H as well as Hmax.
-%   eps    the tolerance: a step is accepted when its error measure is at
-%          most eps, every component of it is finite, and the Jacobian at
-%          its start still describes f at its end (a step over which f
-%          turns far stiffer than that Jacobian says is tried shorter)
-%   P      the error measure is the largest component of the error estimate,
-%          divided by the largest component magnitude of the new state when
-%          that is at least P (relative), otherwise not divided (absolute)
+%@ step_rosenbrock
+%@ step_limits
+%@ tolerance_rosenbrock
 %
-% Outputs
-%   X1     the state at T, N-by-1
-%   H1     the step size to continue with: pass it as H to the next call
-%          that starts at T.
+%@ outputs
 %
-% Messages (each carries the identifier ivp:ivpStiff:<kind>, by which code can
-% catch it: inputCount, outputCount, invalidInput for the "Input" messages,
-% badResult for the "Function" ones, failed, noProgress)
-%   11 inputs required but .. provided. Run "help ivpStiff" to see help
-%   One or two outputs required but .. provided. Run "help ivpStiff" to see help
+%@ messages_counts
 %   Input #1 ('F') is not a string.       (likewise #2 ('FJ'), #3 ('FT'))
-%   Input #k (T0) is not a number.        (likewise T, H, Hmin, Hmax, eps, P)
-%   Input #6 (X) is not a column vector.
-%   Input #6 (X) is not real.             (likewise T0, T, H, Hmin, Hmax, eps, P)
+%@ messages_state
 %   Input #1 ('F') length must be less than 256.
 %   Function 'name' must return column vector of size N
 %   Function 'name' must return matrix of size N by N
-%   Function 'name' must return real values
-%                          the function returned complex values
-%   ivpStiff failed to converge
-%                          no step of size |Hmin| or more passed the error
-%                          test (check the Jacobian, lower Hmin or raise eps);
-%                          also when the Jacobian holds Inf or NaN, and when
-%                          the state or f is above about 1e306 in size, where
-%                          the method's stages overflow (scale the problem)
-%   Input #4 (T0) is not finite.          (likewise #5 (T))
-%   Input #7 (H) is zero but T differs from T0.
-%   Input #10 (eps) is NaN.                (likewise H, Hmin, Hmax, P)
-%   ivpStiff made no progress: the step no longer changes T0 (raise Hmin).
-%                          the steps became too small to move T0 (with
-%                          Hmin = 0, a tolerance no step can meet)
-%   ivpStiff made no progress: the step no longer changes T0 (raise Hmax).
-%                          Hmax is zero, or too small to move T0
-%   ivpStiff made no progress: the steps no longer change X (raise eps).
-%                          the steps stopped growing while changing X
-%                          by little more than its rounding: eps is
-%                          below what the state can resolve
-%   Input #6 (X) has too many rows for this build.
+%@ messages_real
+%@ failed_rosenbrock
+%@ messages_tail
 %
 % Example (Van der Pol's equation with mu = 1000 over one relaxation cycle,
 % with the functions vdp_rhs.m, vdp_jacobian.m and vdp_time.m of the

@@ -7,7 +7,7 @@
 
 namespace {
 
-TEST(Contract, InterfaceIntegerWidthFollowsTheFlavour) {
+TEST(ContractHeader, InterfaceIntegerWidthFollowsTheFlavour) {
 #if defined(KIV_FLAVOUR_ILP64)
   EXPECT_EQ(sizeof(kiv_int), 8u);
   EXPECT_STREQ(KIV_ENGINE_SUFFIX, "_em64t_ilp64");
@@ -23,7 +23,7 @@ struct WorkSizes {
   std::int64_t n, srke, sxpon, sxpoi, sxpou, sstfn, sstfa;
 };
 
-TEST(Contract, WorkArraySizes) {
+TEST(ContractHeader, WorkArraySizes) {
   const WorkSizes table[] = {
       // N   SRKE  SXPON SXPOI SXPOU SSTFN SSTFA
       {1, 7, 12, 12, 11, 12, 10},

@@ -1,7 +1,6 @@
 // SPDX-License-Identifier: BSD-3-Clause
 // Step-size control, alone: every policy through its boundary cases, and the
 // tries of one call driven by scripted measures.
-#include <cctype>
 #include <cmath>
 #include <optional>
 #include <string>
@@ -113,15 +112,6 @@ TEST_P(Decision, FollowsThePolicy) {
   if (c.verdict == Verdict::retry) {
     EXPECT_EQ(d.floor_try, c.floor_after);
   }
-}
-
-// A test name from a table row: its index and its name, as letters and digits.
-template <class Info>
-std::string row_name(const Info &info) {
-  std::string s = std::to_string(info.index) + "_" + info.param.name;
-  for (char &ch : s)
-    if (!std::isalnum(static_cast<unsigned char>(ch))) ch = '_';
-  return s;
 }
 
 INSTANTIATE_TEST_SUITE_P(Control, Decision, ::testing::ValuesIn(cases), [](const auto &info) { return row_name(info); });

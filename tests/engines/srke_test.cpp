@@ -103,12 +103,7 @@ TEST_P(StepControl, Outcome) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Srke, StepControl, ::testing::ValuesIn(control_cases),
-                         [](const auto &info) {
-                           std::string s = std::to_string(info.index) + "_" + info.param.name;
-                           for (char &ch : s)
-                             if (!std::isalnum(static_cast<unsigned char>(ch))) ch = '_';
-                           return s;
-                         });
+                         [](const auto &info) { return row_name(info); });
 
 // The measure of one try, read from the work array of an accepting call.
 double measured(double h) {

@@ -1,14 +1,14 @@
 function stiff_scan_references ()
   % Prints the reference states of rosenbrock_scan_test.cpp: Robertson, Van
   % der Pol (mu = 1000), HIRES and OREGO at the scan's end times, by lsode
-  % (ODEPACK's BDF code, with the analytic Jacobian; bench/lsode_final.m) at
+  % (ODEPACK's BDF code, with the analytic Jacobian; bench/helpers/lsode_final.m) at
   % a relative tolerance of 1e-13 and an absolute one of 1e-22, with the
   % largest difference from a run at 1e-12 and 1e-20 beside each row
   % (relative to the larger of 1e-3 and the largest component). The right-
   % hand sides are those of the examples and benchmarks. Run with
   % octave-cli.
   top = fullfile (fileparts (mfilename ('fullpath')), '..', '..');
-  addpath (fullfile (top, 'bench'), fullfile (top, 'examples'));
+  addpath (fullfile (top, 'bench', 'problems'), fullfile (top, 'bench', 'helpers'), fullfile (top, 'examples'));
   problems = {
     'robertson', @(x, t) robertson_rhs(x), @(x, t) robertson_jacobian(x), [1; 0; 0], ...
         [1e-3, 1e-2, 1e-1, 1, 10, 100, 1e3, 1e4, 1e5]

@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: BSD-3-Clause
 // Stiff problems of the test set for IVP solvers (Mazzia and Magherini), as
-// the engine tests and bench/rosenbrock_tables.cpp integrate them: the
-// right-hand side f(y) and its Jacobian, column by column.
+// the engine tests and bench/rosenbrock/rosenbrock_tables.cpp integrate
+// them: the right-hand side f(y) and its Jacobian, column by column.
 #pragma once
 
 #include <algorithm>

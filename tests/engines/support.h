@@ -1,14 +1,17 @@
 // SPDX-License-Identifier: BSD-3-Clause
 // Test support for the engine tests: right-hand sides reached through the
-// pass-through reference, and a work array fenced by guard values.
+// pass-through reference, a work array fenced by guard values, and test
+// names made from the rows of a table.
 #pragma once
 
 #include <algorithm>
+#include <cctype>
 #include <cmath>
 #include <cstdint>
 #include <cstring>
 #include <functional>
 #include <limits>
+#include <string>
 #include <vector>
 
 #include "kiv_engine.h"
@@ -75,6 +78,27 @@ class GuardedWork {
 
 inline bool same_bits(const std::vector<double> &a, const std::vector<double> &b) {
   return a.size() == b.size() && std::memcmp(a.data(), b.data(), a.size() * sizeof(double)) == 0;
+}
+
+// A GoogleTest name from a case's name: letters and digits, each run of
+// other characters as one '_', none at the ends.
+inline std::string test_name(const std::string &name) {
+  std::string out;
+  for (char ch : name) {
+    if (std::isalnum(static_cast<unsigned char>(ch)))
+      out += ch;
+    else if (!out.empty() && out.back() != '_')
+      out += '_';
+  }
+  while (!out.empty() && out.back() == '_') out.pop_back();
+  return out;
+}
+
+// The name of a parameterised test from its table row: the row's index and
+// its name, so that rows of the same name stay apart.
+template <class Info>
+std::string row_name(const Info &info) {
+  return test_name(std::to_string(info.index) + "_" + info.param.name);
 }
 
 inline constexpr double nan = std::numeric_limits<double>::quiet_NaN();

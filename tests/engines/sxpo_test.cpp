@@ -164,12 +164,7 @@ TEST_P(ExpoStepControl, Outcome) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Sxpou, ExpoStepControl, ::testing::ValuesIn(control_cases),
-                         [](const auto &info) {
-                           std::string s = std::to_string(info.index) + "_" + info.param.name;
-                           for (char &ch : s)
-                             if (!std::isalnum(static_cast<unsigned char>(ch))) ch = '_';
-                           return s;
-                         });
+                         [](const auto &info) { return row_name(info); });
 
 // The measure of the accepted first try, read from the error slice (4N^2).
 double measured(double h) {

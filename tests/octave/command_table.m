@@ -2,6 +2,9 @@ function cmds = command_table (built)
   % The six commands as their callers see them: inputs in order, user
   % functions with valid stand-ins, and the texts of their count messages.
   % Only the commands named in BUILT are returned.
+  % Written apart from the commands' own tables (gateway/commands/commands.h),
+  % from which the modules, ivpSolve and the build are made: an independent
+  % account to test them against, never generated from them.
   c = {};
   c{end+1} = cmd ('ivpStiff', 'ivpStiff', {'''F''', 'vec_tx'; '''FJ''', 'mat_tx'; '''FT''', 'vec_t0'}, false, ' by ');
   c{end+1} = cmd ('ivpExpo', 'ivpExpo', {'''F''', 'vec_tx'; '''FJ''', 'mat_tx'}, false, ' by ');

@@ -1,7 +1,7 @@
-function failures = expect_error (failures, what, expected, nout, name, args)
-  % Runs NAME(ARGS{:}) with NOUT outputs and appends to FAILURES unless it
-  % raises exactly the message EXPECTED (or one of the messages of the cell
-  % EXPECTED). A command's own message must carry the identifier
+function tally = expect_error (tally, what, expected, nout, name, args)
+  % Runs NAME(ARGS{:}) with NOUT outputs: one check in TALLY (check)
+  % that it raises exactly the message EXPECTED (or one of the messages of
+  % the cell EXPECTED). A command's own message must carry the identifier
   % ivp:<command>:<kind> of its kind (message_kind).
   identifier = '';
   try
@@ -12,16 +12,16 @@ function failures = expect_error (failures, what, expected, nout, name, args)
     identifier = err.identifier;
   end
   if (! any (strcmp (got, expected)))
-    failures{end+1} = sprintf ('%s\n    expected: %s\n    got:      %s', what, strjoin (cellstr (expected), ' or '), got);
+    tally = check (tally, false, '%s\n    expected: %s\n    got:      %s', what, strjoin (cellstr (expected), ' or '), got);
     return;
   end
   prefix = [name ': '];
   if (exist (name) == 3 && strncmp (got, prefix, numel (prefix)))
     kind = message_kind (got(numel (prefix) + 1:end));
     wanted = ['ivp:' name ':' kind];
-    if (isempty (kind) || ! strcmp (identifier, wanted))
-      failures{end+1} = sprintf ('%s\n    identifier: %s, expected %s', what, identifier, wanted);
-    end
+    tally = check (tally, ! isempty (kind) && strcmp (identifier, wanted), '%s\n    identifier: %s, expected %s', what, identifier, wanted);
+  else
+    tally = check (tally, true);
   end
 end
 

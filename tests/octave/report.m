@@ -1,11 +1,12 @@
-function report (suite, failures, checks)
-  % Ends a suite: prints its failures and raises an error if there were any.
-  if (isempty (failures))
-    printf ('%s: %d checks passed\n', suite, checks);
+function report (suite, tally)
+  % Ends a suite from its TALLY (check): prints how many checks ran and
+  % how many failed (each failure was printed as it happened), and raises an
+  % error if any did.
+  if (isempty (tally.failures))
+    printf ('%s: %d checks passed\n', suite, tally.count);
     return;
   end
-  printf ('%s: %d of %d checks failed\n', suite, numel (failures), checks);
-  printf ('  %s\n', failures{:});
+  printf ('%s: %d of %d checks failed\n', suite, numel (tally.failures), tally.count);
   error ('%s failed', suite);
 end
 

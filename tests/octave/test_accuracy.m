@@ -1,8 +1,7 @@
 function test_accuracy (built)
   % Each built command against problems with known solutions: the error at T
   % falls as eps falls and stays within a band of tolerance units.
-  failures = {};
-  checks = 0;
+  tally = check ();
   if (ismember ('ivpRK', built))
     % An eccentric Kepler orbit (e = 0.5) returns to its start after 2 pi.
     e = 0.5;
@@ -11,13 +10,11 @@ function test_accuracy (built)
     for tol = 10 .^ (-4:-1:-12)
       x = ivpRK ('u_kepler', 0, 2 * pi, x0, 1, 1e-14, 1, tol, 1);
       err = max (abs (x - x0));
-      checks += 1;
       % 500 tolerance units: the error at T is the sum of the local errors
       % of a few hundred steps, each at most eps, amplified by the orbit's
       % close approach to the centre.
-      if (! (err < previous && err < 500 * tol))
-        failures{end+1} = sprintf ('ivpRK, Kepler: eps = %g gives error %g (previous %g)', tol, err, previous);
-      end
+      tally = check (tally, err < previous && err < 500 * tol, 'ivpRK, Kepler: eps = %g gives error %g (previous %g)', ...
+                     tol, err, previous);
       previous = err;
     end
   end
@@ -41,12 +38,10 @@ function test_accuracy (built)
     previous = Inf;
     for tol = 10 .^ (-3:-2:-11)
       err = max (abs (semilinear{i, 2} (tol) - semilinear{i, 3}));
-      checks += 1;
       % 100 tolerance units: a few dozen steps, each at most eps, on a
       % contracting (stable) problem that damps the errors it carries.
-      if (! (err <= previous && err < 100 * tol))
-        failures{end+1} = sprintf ('%s: eps = %g gives error %g (previous %g)', semilinear{i, 1}, tol, err, previous);
-      end
+      tally = check (tally, err <= previous && err < 100 * tol, '%s: eps = %g gives error %g (previous %g)', ...
+                     semilinear{i, 1}, tol, err, previous);
       previous = err;
     end
   end
@@ -62,43 +57,33 @@ function test_accuracy (built)
     for tol = 10 .^ (-4:-2:-10)
       x = ivpStiff ('vdp_rhs', 'vdp_jacobian', 'vdp_time', 0, 2000, [2; 0], 1, 1e-14, 2000, tol, 1);
       err = max (abs (x - reference) ./ max (1, abs (reference)));
-      checks += 1;
       % 1000 tolerance units, and a slack of 2 in the fall: the error is
       % made in the jumps, where the measure is relative to the fast
       % component, a thousand times the slow one (the help of ivpSolve's
       % Scale), and where each tolerance places its steps differently.
-      if (! (err <= 2 * previous && err < 1000 * tol))
-        failures{end+1} = sprintf ('ivpStiff, Van der Pol: eps = %g gives error %g (previous %g)', tol, err, previous);
-      end
+      tally = check (tally, err <= 2 * previous && err < 1000 * tol, ...
+                     'ivpStiff, Van der Pol: eps = %g gives error %g (previous %g)', tol, err, previous);
       previous = err;
     end
   end
   if (ismember ('ivpStiffA', built))
     reference = [0.7158270687193099; 0.9185534764557338e-05; 0.2841637457342867];
     x = ivpStiffA ('robertson_rhs', 'robertson_jacobian', 0, 40, [1; 0; 0], 1e-6, 1e-14, 40, 1e-10, 1e-3);
-    checks += 2;
     % 1e-6 relative in each component: eps = 1e-10 against the largest
     % component, which y2 (1e-5) sees as 1e-5 relative per step at worst;
     % the published reference is good to all its digits.
-    if (max (abs (x - reference) ./ reference) > 1e-6)
-      failures{end+1} = sprintf ('ivpStiffA, Robertson: %s', mat2str (x', 10));
-    end
+    tally = check (tally, max (abs (x - reference) ./ reference) <= 1e-6, 'ivpStiffA, Robertson: %s', mat2str (x', 10));
     % The method keeps the linear invariant y1 + y2 + y3 exactly but for
     % rounding, a few units in the last place per step over some hundred
     % steps.
-    if (abs (sum (x) - 1) > 1e-12)
-      failures{end+1} = sprintf ('ivpStiffA, Robertson loses mass: %g', sum (x) - 1);
-    end
+    tally = check (tally, abs (sum (x) - 1) <= 1e-12, 'ivpStiffA, Robertson loses mass: %g', sum (x) - 1);
   end
   if (all (ismember ({'ivpStiff', 'ivpStiffA'}, built)))
     xn = ivpStiff ('vdp_rhs', 'vdp_jacobian', 'vdp_time', 0, 1000, [2; 0], 1, 1e-14, 1000, 1e-8, 1);
     xa = ivpStiffA ('vdp_autonomous', 'vdp_autonomous_jacobian', 0, 1000, [2; 0], 1, 1e-14, 1000, 1e-8, 1);
-    checks += 1;
-    if (! isequal (xn, xa))
-      failures{end+1} = sprintf ('ivpStiff and ivpStiffA differ: %s, %s', mat2str (xn', 17), mat2str (xa', 17));
-    end
+    tally = check (tally, isequal (xn, xa), 'ivpStiff and ivpStiffA differ: %s, %s', mat2str (xn', 17), mat2str (xa', 17));
   end
-  report ('accuracy', failures, checks);
+  report ('accuracy', tally);
 end
 
 % SPDX-License-Identifier: BSD-3-Clause

@@ -2,8 +2,7 @@ function test_behaviour (built)
   % What the commands do beyond their messages: nested calls, user-function
   % errors, inputs and results of other classes and sparse storage, and calls
   % that could never finish.
-  failures = {};
-  checks = 0;
+  tally = check ();
   for c = command_table (built)
     t0 = c.t0; t = t0 + 1; x = t0 + 2; h = t0 + 3; hmin = t0 + 4; hmax = t0 + 5; eps_at = t0 + 6;
     ok = valid_inputs (c, 3);
@@ -17,11 +16,8 @@ function test_behaviour (built)
       IVP_NESTED_COMMAND = c.name;
       nested = with (ok, vec_at, 'u_nested');
       got = feval (c.name, nested{:});
-      checks += 1;
       % A hundred units of the tolerance (1e-8), inner and outer together.
-      if (max (abs (got - exp (-1))) > 1e-6)
-        failures{end+1} = sprintf ('%s: nested call gives %s', c.name, mat2str (got', 10));
-      end
+      tally = check (tally, max (abs (got - exp (-1))) <= 1e-6, '%s: nested call gives %s', c.name, mat2str (got', 10));
     end
 
     % A user function's own error ends the command with its own message; the
@@ -29,21 +25,14 @@ function test_behaviour (built)
     for j = 1:numel (c.kinds)
       p = c.first_function + j - 1;
       msg = call_message (c.name, with (ok, p, 'u_fails'));
-      checks += 1;
-      if (isempty (strfind (msg, 'the user function failed on its own')))
-        failures{end+1} = sprintf ('%s: error of %s came back as "%s"', c.name, c.labels{j}, msg);
-      end
+      tally = check (tally, ! isempty (strfind (msg, 'the user function failed on its own')), ...
+                     '%s: error of %s came back as "%s"', c.name, c.labels{j}, msg);
       msg = call_message (c.name, with (ok, p, 'no_such_function_anywhere'));
-      checks += 1;
-      if (isempty (strfind (msg, 'no_such_function_anywhere')))
-        failures{end+1} = sprintf ('%s: unknown function %s gave "%s"', c.name, c.labels{j}, msg);
-      end
+      tally = check (tally, ! isempty (strfind (msg, 'no_such_function_anywhere')), '%s: unknown function %s gave "%s"', ...
+                     c.name, c.labels{j}, msg);
     end
     again = feval (c.name, ok{:});
-    checks += 1;
-    if (! isequal (again, reference))
-      failures{end+1} = sprintf ('%s: a call after errors differs', c.name);
-    end
+    tally = check (tally, isequal (again, reference), '%s: a call after errors differs', c.name);
 
     % Inputs of other classes and sparse inputs stand for their values.
     converted = with (with (with (with (ok, t0, int8 (0)), t, single (1)), x, sparse ([1; 0; 1] + [0; 1; 0])), h, uint16 (1));
@@ -51,12 +40,10 @@ function test_behaviour (built)
     if (c.leading_matrix)
       converted{1} = sparse (-eye (3));
     end
-    checks += 1;
     got = feval (c.name, converted{:});
     expected = feval (c.name, with (ok, h, 1){:});
-    if (! isequal (got, expected))
-      failures{end+1} = sprintf ('%s: converted inputs give %s, not %s', c.name, mat2str (got', 17), mat2str (expected', 17));
-    end
+    tally = check (tally, isequal (got, expected), '%s: converted inputs give %s, not %s', c.name, mat2str (got', 17), ...
+                   mat2str (expected', 17));
 
     % Results of other classes or sparse results: their values.
     if (! isempty (vec) && strcmp (c.kinds{vec}, 'vec_tx'))
@@ -64,16 +51,11 @@ function test_behaviour (built)
       for i = 1:rows (pairs)
         got = feval (c.name, with (ok, vec_at, pairs{i, 1}){:});
         expected = feval (c.name, with (ok, vec_at, pairs{i, 2}){:});
-        checks += 1;
-        if (! isequal (got, expected))
-          failures{end+1} = sprintf ('%s: result class %s read wrongly', c.name, pairs{i, 1});
-        end
+        tally = check (tally, isequal (got, expected), '%s: result class %s read wrongly', c.name, pairs{i, 1});
       end
       got = feval (c.name, with (ok, vec_at, 'u_int'){:});
-      checks += 1;
-      if (! isequal (got, feval (c.name, with (ok, vec_at, 'u_vec_t0'){:})))
-        failures{end+1} = sprintf ('%s: int32 zero result gives %s', c.name, mat2str (got'));
-      end
+      tally = check (tally, isequal (got, feval (c.name, with (ok, vec_at, 'u_vec_t0'){:})), ...
+                     '%s: int32 zero result gives %s', c.name, mat2str (got'));
     end
 
     % Calls that could never finish are refused.
@@ -91,15 +73,11 @@ function test_behaviour (built)
       for k = 1:2:numel (change)
         args{change{k}} = change{k+1};
       end
-      failures = expect_error (failures, sprintf ('%s: no hang %d', c.name, i), [c.name ': ' no_hang{i, 1}], 1, c.name, args);
-      checks += 1;
+      tally = expect_error (tally, sprintf ('%s: no hang %d', c.name, i), [c.name ': ' no_hang{i, 1}], 1, c.name, args);
     end
     % H = 0 with T = T0 is fine: X comes back.
     got = feval (c.name, with (with (ok, h, 0), t, 0){:});
-    checks += 1;
-    if (! isequal (got, ok{x}))
-      failures{end+1} = sprintf ('%s: H = 0 with T = T0 changed X', c.name);
-    end
+    tally = check (tally, isequal (got, ok{x}), '%s: H = 0 with T = T0 changed X', c.name);
     % A state too long for the engine integer: refused before anything is
     % allocated. 64-bit builds refuse more than 2^30 rows; a 32-bit build
     % refuses a work array beyond 2^31 - 1 reals (7N for ivpRK, 5N^2 and
@@ -115,22 +93,20 @@ function test_behaviour (built)
       end
       huge = sparse (rows_too_many, 1);
       huge(1) = 1;
-      failures = expect_error (failures, sprintf ('%s: huge X', c.name), ...
-                               sprintf ('%s: Input #%d (X) has too many rows for this build.', c.name, x), ...
-                               1, c.name, with (ok, x, huge));
-      checks += 1;
+      tally = expect_error (tally, sprintf ('%s: huge X', c.name), ...
+                            sprintf ('%s: Input #%d (X) has too many rows for this build.', c.name, x), ...
+                            1, c.name, with (ok, x, huge));
     end
   end
 
   % Hmin = 0 and a tolerance no step can meet: halving ends in a step that no
   % longer moves T0.
   if (ismember ('ivpRK', built))
-    failures = expect_error (failures, 'ivpRK: halved to nothing', ...
-                             'ivpRK: ivpRK made no progress: the step no longer changes T0 (raise Hmin).', ...
-                             1, 'ivpRK', {'u_vec_tx', 1, 2, 1, 0.5, 0, 1, 1e-300, 1});
-    checks += 1;
+    tally = expect_error (tally, 'ivpRK: halved to nothing', ...
+                          'ivpRK: ivpRK made no progress: the step no longer changes T0 (raise Hmin).', ...
+                          1, 'ivpRK', {'u_vec_tx', 1, 2, 1, 0.5, 0, 1, 1e-300, 1});
   end
-  report ('behaviour', failures, checks);
+  report ('behaviour', tally);
 end
 
 function msg = call_message (name, args)

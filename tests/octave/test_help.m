@@ -2,10 +2,14 @@ function test_help (built)
   % help of every built command prints its own text (read from the .m file
   % beside the module), names every message, and its example runs; the
   % file's demo is that example and its own tests (test NAME) pass.
-  failures = {};
-  checks = 0;
+  % The text, assembled from the command's head and the common sections
+  % (gateway/help), is word for word the reference in tests/help.
+  tally = check ();
+  references = fullfile (fileparts (mfilename ('fullpath')), '..', 'help');
   for c = command_table (built)
     text = get_help_text (c.name);
+    reference = fileread (fullfile (references, [c.name '.txt']));
+    tally = check (tally, strcmp (text, reference), '%s: help differs from tests/help/%s.txt:\n%s', c.name, c.name, text);
     wanted = {[c.name ' ('], [c.name '('], 'Inputs', 'Outputs', 'Messages', ...
               sprintf('%d inputs required but', c.input_count), ...
               [c.name ' failed to converge'], 'is not a number.', 'is not a column vector.', ...
@@ -15,35 +19,65 @@ function test_help (built)
               'has too many rows for this build.', 'length must be less than 256.', ...
               'must return column vector of size'};
     for w = wanted
-      checks += 1;
-      if (isempty (strfind (text, w{1})))
-        failures{end+1} = sprintf ('%s: help lacks "%s"', c.name, w{1});
-      end
+      tally = check (tally, ! isempty (strfind (text, w{1})), '%s: help lacks "%s"', c.name, w{1});
     end
     % Run the example: the indented lines after the "Example" caption.
     [code, found] = help_example (text);
-    checks += 1;
     if (! found)
-      failures{end+1} = sprintf ('%s: help has no example', c.name);
+      tally = check (tally, false, '%s: help has no example', c.name);
       continue;
     end
+    failed = '';
     try
       evalc (code);
     catch err
-      failures{end+1} = sprintf ('%s: the example fails: %s\n%s', c.name, err.message, code);
+      failed = err.message;
     end
+    tally = check (tally, isempty (failed), '%s: the example fails: %s\n%s', c.name, failed, code);
     file = file_in_loadpath ([c.name '.m']);
-    checks += 2;
     demo = demo_code (file);
-    if (! isequal (strtrim (strsplit (demo, "\n")), strtrim (strsplit (code, "\n"))))
-      failures{end+1} = sprintf ('%s: the demo is not the example:\n%s', c.name, demo);
-    end
+    tally = check (tally, isequal (strtrim (strsplit (demo, "\n")), strtrim (strsplit (code, "\n"))), ...
+                   '%s: the demo is not the example:\n%s', c.name, demo);
     [passed, run] = test (file, 'quiet');
-    if (run < 3 || passed != run)
-      failures{end+1} = sprintf ('%s: %d of %d tests of %s pass', c.name, passed, run, file);
+    tally = check (tally, run >= 3 && passed == run, '%s: %d of %d tests of %s pass', c.name, passed, run, file);
+  end
+  tally = check_command_list (built, tally);
+  report ('help', tally);
+end
+
+function tally = check_command_list (built, tally)
+  % The commands' tables (commands.h), as ivpSolve's driver hands them to
+  % ivpSolve, agree with this suite's own table (command_table.m) on each
+  % built command's user functions; help ivp and help ivpSolve name every
+  % command of the tables.
+  here = cd (fullfile (fileparts (which ('ivpSolve')), 'private'));
+  unwind_protect
+    list = ivpDriver ('commands');
+  unwind_protect_cleanup
+    cd (here);
+  end_unwind_protect
+  known = command_table ({list.name});
+  tally = check (tally, numel (known) == numel (list), ...
+                 'the driver lists %d commands, command_table.m knows %d of them', numel (list), numel (known));
+  for c = command_table (built)
+    k = find (strcmp ({list.name}, c.name));
+    forms = regexprep (strrep (c.kinds, '_t0', '_tx'), '^[a-z]+_', '');
+    labels = strrep (c.labels, '''', '');
+    tally = check (tally, numel (k) == 1, '%s: the driver lists it %d times', c.name, numel (k));
+    if (numel (k) == 1)
+      tally = check (tally, isequal (list(k).labels, labels) && isequal (list(k).forms, forms) ...
+                            && list(k).leading_matrix == c.leading_matrix, ...
+                     '%s: the driver''s table differs from command_table.m', c.name);
     end
   end
-  report ('help', failures, checks);
+  overview = get_help_text ('ivp');
+  solve = get_help_text ('ivpSolve');
+  for k = 1:numel (list)
+    tally = check (tally, ! isempty (regexp (overview, ['\n\s+' list(k).name '\s'], 'once')), ...
+                   'help ivp does not list %s', list(k).name);
+    tally = check (tally, ! isempty (strfind (solve, ['ivpSolve(''' list(k).name ''''])), ...
+                   'help ivpSolve does not show ivpSolve(''%s'', ...)', list(k).name);
+  end
 end
 
 function code = demo_code (file)

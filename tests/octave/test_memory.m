@@ -4,8 +4,7 @@ function test_memory (built)
   % growth in every block of calls, while the heap's warm-up (Octave and the
   % C library keep memory they have used) shows in a few blocks only, hence
   % the median over blocks.
-  failures = {};
-  checks = 0;
+  tally = check ();
   block = 5000;
   blocks = 7;
   limit = 8;   % bytes a call; a leak found once was 45 to 109
@@ -38,12 +37,9 @@ function test_memory (built)
     else
       growth = memory_growth (@() feval (name, args{:}), block, blocks);
     end
-    checks += 1;
-    if (median (growth) > limit)
-      failures{end+1} = sprintf ('%s, %s: Octave grows by %s bytes a call', name, what, mat2str (growth, 3));
-    end
+    tally = check (tally, median (growth) <= limit, '%s, %s: Octave grows by %s bytes a call', name, what, mat2str (growth, 3));
   end
-  report ('memory', failures, checks);
+  report ('memory', tally);
 end
 
 function x = solve_quietly (args, solution)

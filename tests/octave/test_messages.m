@@ -2,27 +2,24 @@ function test_messages (built)
   % Every message of every built command, from one table: counts, each kind
   % of input check with its position and label, the order of the checks, name
   % length, and the result-size messages of the callbacks.
-  failures = {};
-  checks = 0;
+  tally = check ();
   for c = command_table (built)
-    [failures, k] = command_messages (c, failures);
-    checks += k;
+    tally = command_messages (c, tally);
   end
-  report ('messages', failures, checks);
+  report ('messages', tally);
 end
 
-function [f, k] = command_messages (c, f)
-  k0 = numel (f);
+function tally = command_messages (c, tally)
   help_tail = sprintf (' provided. Run "help %s" to see help', c.help);
   ok = valid_inputs (c, 3);
-  checks = {};   % {what, expected, nout, args}
+  cases = {};   % of message_case
 
   % Input count, whatever the output count; "**" from 100 inputs on.
   for n_in = [0, 3, c.input_count - 1, c.input_count + 1, 100]
     args = repmat ({1}, 1, n_in);
     expected = sprintf ('%d inputs required but %s%s', c.input_count, count_text (n_in), help_tail);
-    checks{end+1} = {sprintf('%d inputs', n_in), expected, 1, args};
-    checks{end+1} = {sprintf('%d inputs, 3 outputs', n_in), expected, 3, args};
+    cases{end+1} = message_case (sprintf('%d inputs', n_in), expected, 1, args);
+    cases{end+1} = message_case (sprintf('%d inputs, 3 outputs', n_in), expected, 3, args);
   end
 
   % Output count.
@@ -32,7 +29,7 @@ function [f, k] = command_messages (c, f)
     else
       expected = sprintf ('One or two outputs required but %d%s', n_out, help_tail);
     end
-    checks{end+1} = {sprintf('%d outputs', n_out), expected, n_out, ok};
+    cases{end+1} = message_case (sprintf('%d outputs', n_out), expected, n_out, ok);
   end
 
   % Each input of the wrong kind, alone.
@@ -40,14 +37,14 @@ function [f, k] = command_messages (c, f)
   if (c.leading_matrix)
     pos = 1;
     for bad = {zeros(0, 0), zeros(2, 3), 'abc', {1}}
-      checks{end+1} = {'B', 'Input #1 (''B'') is not square matrix.', 1, with(ok, 1, bad{1})};
+      cases{end+1} = message_case ('B', 'Input #1 (''B'') is not square matrix.', 1, with(ok, 1, bad{1}));
     end
   end
   for j = 1:numel (c.labels)
     p = c.first_function + j - 1;
     msg = sprintf ('Input #%d (%s) is not a string.', p, c.labels{j});
-    checks{end+1} = {c.labels{j}, msg, 1, with(ok, p, 5)};
-    checks{end+1} = {c.labels{j}, msg, 1, with(ok, p, {'u_vec_tx'})};
+    cases{end+1} = message_case (c.labels{j}, msg, 1, with(ok, p, 5));
+    cases{end+1} = message_case (c.labels{j}, msg, 1, with(ok, p, {'u_vec_tx'}));
   end
   labels = {'T0', 'T', 'X', 'H', 'Hmin', 'Hmax', 'eps', 'P'};
   for j = 1:numel (labels)
@@ -60,7 +57,7 @@ function [f, k] = command_messages (c, f)
       bads = {[1, 2], 'a', zeros(0, 0), true, {1}};
     end
     for b = bads
-      checks{end+1} = {labels{j}, msg, 1, with(ok, p, b{1})};
+      cases{end+1} = message_case (labels{j}, msg, 1, with(ok, p, b{1}));
     end
   end
 
@@ -68,14 +65,14 @@ function [f, k] = command_messages (c, f)
   % before every name-length check.
   long = repmat ('a', 1, 256);
   last = c.input_count;
-  checks{end+1} = {'two faults', sprintf('Input #%d (T0) is not a number.', c.t0), 1, ...
-                      with(with(ok, c.t0, 'x'), last, 'y')};
-  checks{end+1} = {'long name and bad T0', sprintf('Input #%d (T0) is not a number.', c.t0), 1, ...
-                      with(with(ok, c.first_function, long), c.t0, [1 2])};
+  cases{end+1} = message_case ('two faults', sprintf('Input #%d (T0) is not a number.', c.t0), 1, ...
+                               with(with(ok, c.t0, 'x'), last, 'y'));
+  cases{end+1} = message_case ('long name and bad T0', sprintf('Input #%d (T0) is not a number.', c.t0), 1, ...
+                               with(with(ok, c.first_function, long), c.t0, [1 2]));
   for j = 1:numel (c.labels)
     p = c.first_function + j - 1;
-    checks{end+1} = {'256 characters', sprintf('Input #%d (%s) length must be less than 256.', p, c.labels{j}), ...
-                        1, with(ok, p, long)};
+    cases{end+1} = message_case ('256 characters', sprintf('Input #%d (%s) length must be less than 256.', p, c.labels{j}), 1, ...
+                                 with(ok, p, long));
   end
 
   if (c.leading_matrix)
@@ -83,10 +80,12 @@ function [f, k] = command_messages (c, f)
     mismatch = with (ok, 1, -eye (4));
     x_at = c.t0 + 2;
     match_msg = sprintf ('Inputs #1 (B) and #%d (X) don''t match.', x_at);
-    checks{end+1} = {'B/X mismatch', match_msg, 1, mismatch};
-    checks{end+1} = {'mismatch and bad H', match_msg, 1, with(mismatch, c.t0 + 3, 'h')};
-    checks{end+1} = {'mismatch and bad T', sprintf('Input #%d (T) is not a number.', c.t0 + 1), 1, with(mismatch, c.t0 + 1, [])};
-    checks{end+1} = {'bad B before bad FU', 'Input #1 (''B'') is not square matrix.', 1, with(with(ok, 1, [1 2]), 2, 7)};
+    cases{end+1} = message_case ('B/X mismatch', match_msg, 1, mismatch);
+    cases{end+1} = message_case ('mismatch and bad H', match_msg, 1, with(mismatch, c.t0 + 3, 'h'));
+    cases{end+1} = message_case ('mismatch and bad T', sprintf('Input #%d (T) is not a number.', c.t0 + 1), 1, ...
+                                 with(mismatch, c.t0 + 1, []));
+    cases{end+1} = message_case ('bad B before bad FU', 'Input #1 (''B'') is not square matrix.', 1, ...
+                                 with(with(ok, 1, [1 2]), 2, 7));
   end
 
   % Results of the wrong size or kind, per user function and N.
@@ -110,26 +109,41 @@ function [f, k] = command_messages (c, f)
         end
       end
       for b = bads
-        checks{end+1} = {sprintf('%s result, N = %d', c.labels{j}, n), expected, 1, args, b{1}, true};
+        cases{end+1} = message_case (sprintf('%s result, N = %d', c.labels{j}, n), expected, 1, args, b{1});
       end
     end
   end
 
   % The failure message.
-  checks{end+1} = {'failure', sprintf('%s failed to converge', c.name), 1, with(with(ok, c.t0 + 4, 0.25), c.t0 + 6, 0)};
+  cases{end+1} = message_case ('failure', sprintf('%s failed to converge', c.name), 1, ...
+                               with(with(ok, c.t0 + 4, 0.25), c.t0 + 6, 0));
 
   global IVP_BAD_RESULT IVP_TEST_N
-  for i = 1:numel (checks)
-    row = checks{i};
-    if (numel (row{4}) >= c.t0 + 2 && isnumeric (row{4}{c.t0 + 2}))
-      IVP_TEST_N = rows (row{4}{c.t0 + 2});   % what time-only functions return
+  for i = 1:numel (cases)
+    row = cases{i};
+    if (numel (row.args) >= c.t0 + 2 && isnumeric (row.args{c.t0 + 2}))
+      IVP_TEST_N = rows (row.args{c.t0 + 2});   % what time-only functions return
     end
-    if (numel (row) == 6)
-      IVP_BAD_RESULT = row{5};
+    if (row.has_bad_result)
+      IVP_BAD_RESULT = row.bad_result;
     end
-    f = expect_error (f, sprintf ('%s: %s', c.name, row{1}), [c.name ': ' row{2}], row{3}, c.name, row{4});
+    tally = expect_error (tally, sprintf ('%s: %s', c.name, row.what), [c.name ': ' row.expected], row.nout, c.name, row.args);
   end
-  k = numel (checks);
+end
+
+function row = message_case (what, expected, nout, args, bad_result)
+  % One call of the table: WHAT it shows, the message EXPECTED after the
+  % command's name, the outputs NOUT asked for, the inputs ARGS and, for a
+  % callback's result, the BAD_RESULT that u_bad returns.
+  row.what = what;
+  row.expected = expected;
+  row.nout = nout;
+  row.args = args;
+  row.has_bad_result = nargin > 4;
+  row.bad_result = [];
+  if (row.has_bad_result)
+    row.bad_result = bad_result;
+  end
 end
 
 function args = with (args, position, value)

@@ -1,8 +1,7 @@
 function test_reproducers (built)
   % Calls that once gave a wrong answer as success, or never ended, each
   % with what it must give now: the state at T, or a clear message.
-  failures = {};
-  checks = 0;
+  tally = check ();
   u = eps / 2;
   half = -0.5 * eye (2);
   rob = [1; 0; 0];
@@ -45,8 +44,8 @@ function test_reproducers (built)
     % Stiff runs whose first steps are 1e-17 of the interval still finish,
     % against the reference of the test set for IVP solvers (Mazzia and
     % Magherini, problem ROBER at t = 1e11).
-    'Robertson to 1e11', 'ivpStiff', {'rp_robertson', 'rp_robertson_jac', 'u_vec_t0', 0, 1e11, rob, 1e-6, 0, 1e11, 1e-8, 1e-3}, rober, 1e-7
-    'Robertson to 1e11, autonomous', 'ivpStiffA', {'rp_robertson_x', 'rp_robertson_x_jac', 0, 1e11, rob, 1e-6, 0, 1e11, 1e-8, 1e-3}, rober, 1e-7
+    'Robertson to 1e11', 'ivpStiff', {'robertson_t', 'robertson_t_jacobian', 'u_vec_t0', 0, 1e11, rob, 1e-6, 0, 1e11, 1e-8, 1e-3}, rober, 1e-7
+    'Robertson to 1e11, autonomous', 'ivpStiffA', {'robertson_rhs', 'robertson_jacobian', 0, 1e11, rob, 1e-6, 0, 1e11, 1e-8, 1e-3}, rober, 1e-7
     % Arrays of more than two dimensions passed as matrices.
     '3-d B', 'ivpExpoU', {ones(2, 1, 2), 'minus', 0, 1, [1; 1], 1, 1e-12, 1, 1e-10, 1}, 'Input #1 (''B'') is not square matrix.', []
     '3-d Jacobian', 'ivpExpo', {'u_vec_tx', 'rp_jac_3d', 0, 1, [1; 2], 1, 1e-12, 1, 1e-8, 1}, 'Function ''rp_jac_3d'' must return matrix of size 2 by 2', []
@@ -61,8 +60,8 @@ function test_reproducers (built)
     % entry of Inf froze its component; f near the largest double with
     % Hmin = 0 never ended; a state near it overflows the stages (the help
     % says so).
-    'Robertson, first step the interval, eps 1e-3', 'ivpStiff', {'rp_robertson', 'rp_robertson_jac', 'u_vec_t0', 0, 0.01, rob, 0.01, 1e-14, 0.01, 1e-3, 1e-3}, rober_001, 50 * 1e-3
-    'Robertson to 1e4, first step the interval, eps 1e-2', 'ivpStiffA', {'rp_robertson_x', 'rp_robertson_x_jac', 0, 1e4, rob, 1e4, 1e-14, 1e4, 1e-2, 1}, rober_1e4, 50 * 1e-2
+    'Robertson, first step the interval, eps 1e-3', 'ivpStiff', {'robertson_t', 'robertson_t_jacobian', 'u_vec_t0', 0, 0.01, rob, 0.01, 1e-14, 0.01, 1e-3, 1e-3}, rober_001, 50 * 1e-3
+    'Robertson to 1e4, first step the interval, eps 1e-2', 'ivpStiffA', {'robertson_rhs', 'robertson_jacobian', 0, 1e4, rob, 1e4, 1e-14, 1e4, 1e-2, 1}, rober_1e4, 50 * 1e-2
     'infinite Jacobian entry', 'ivpStiff', {'u_vec_tx', 'rp_jac_inf', 'u_vec_t0', 0, 1, [1; 2], 1, 0, 1, 1e-10, 1}, 'ivpStiff failed to converge', []
     'f near the largest double, Hmin 0', 'ivpStiff', {'rp_near_overflow', 'u_vec_t0', 'u_vec_t0', 0, 1, 1, 1, 0, 1, 1e-10, 1}, 'ivpStiff failed to converge', []
     'state near the largest double', 'ivpStiff', {'u_vec_tx', 'u_mat_tx', 'u_vec_t0', 0, 1, [1e308; -1e308], 1, 0, 1, 1e-10, 1}, 'ivpStiff failed to converge', []
@@ -100,37 +99,33 @@ function test_reproducers (built)
     if (! ismember (name, built))
       continue;
     end
-    checks += 1;
     label = sprintf ('%s: %s', name, what);
     if (ischar (expected) || iscell (expected))
       messages = cellfun (@(m) [name ': ' m], cellstr (expected), 'UniformOutput', false);
-      failures = expect_error (failures, label, messages, 1, name, args);
+      tally = expect_error (tally, label, messages, 1, name, args);
       continue;
     end
     try
       got = feval (name, args{:});
       error_at_t = max (abs (got - expected)) / max (abs (expected));
-      if (! (error_at_t <= tolerance) && ! (tolerance == 0 && isequal (got, expected)))
-        failures{end+1} = sprintf ('%s: %s, expected %s', label, mat2str (got', 10), mat2str (expected', 10));
-      end
+      tally = check (tally, error_at_t <= tolerance || (tolerance == 0 && isequal (got, expected)), ...
+                     '%s: %s, expected %s', label, mat2str (got', 10), mat2str (expected', 10));
     catch err
-      failures{end+1} = sprintf ('%s: %s', label, err.message);
+      tally = check (tally, false, '%s: %s', label, err.message);
     end
   end
   % ivpSolve's defaults on Robertson at Eps = 1e-3 stopped with "made no
   % progress" (the same first step), against the test set's reference at 40.
   if (ismember ('ivpStiff', built))
-    checks += 1;
     try
-      [~, X] = ivpSolve ('ivpStiff', {@rp_robertson, @rp_robertson_jac, @u_vec_t0}, [0 40], rob, 'Eps', 1e-3);
-      if (! (max (abs (X(end, :)' - rober_40)) <= 50 * 1e-3))
-        failures{end+1} = sprintf ('ivpSolve, Robertson at Eps 1e-3: %s', mat2str (X(end, :), 10));
-      end
+      [~, X] = ivpSolve ('ivpStiff', {@robertson_t, @robertson_t_jacobian, @u_vec_t0}, [0 40], rob, 'Eps', 1e-3);
+      tally = check (tally, max (abs (X(end, :)' - rober_40)) <= 50 * 1e-3, 'ivpSolve, Robertson at Eps 1e-3: %s', ...
+                     mat2str (X(end, :), 10));
     catch err
-      failures{end+1} = sprintf ('ivpSolve, Robertson at Eps 1e-3: %s', err.message);
+      tally = check (tally, false, 'ivpSolve, Robertson at Eps 1e-3: %s', err.message);
     end
   end
-  report ('reproducers', failures, checks);
+  report ('reproducers', tally);
 end
 
 % SPDX-License-Identifier: BSD-3-Clause

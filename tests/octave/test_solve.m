@@ -5,8 +5,7 @@ function test_solve (built)
   % function, ode45's options, finite differences, failures that keep what
   % was computed, the messages that name what is at fault, nested calls,
   % errors inside user functions, and the counts of stats.
-  failures = {};
-  checks = 0;
+  tally = check ();
   all_six = {'ivpRK', 'ivpStiff', 'ivpStiffA', 'ivpExpo', 'ivpExpoA', 'ivpExpoU'};
   if (! all (ismember (all_six, built)))
     printf ('solve: needs all six commands; skipped\n');
@@ -21,47 +20,39 @@ function test_solve (built)
   % ivpExpo's steps here is 1e10 units off).
   for c = known_solutions ()
     [t, X, te, xe, ie, stats] = ivpSolve (c.command, c.fun, c.tspan, c.x0, 'Eps', tol);
-    checks += 3;
-    if (! isequal (t, c.tspan(:)) || ! isequal (size (X), [numel(c.tspan), numel(c.x0)]))
-      failures{end+1} = sprintf ('%s: t or X has the wrong shape', c.name);
+    shaped = isequal (t, c.tspan(:)) && isequal (size (X), [numel(c.tspan), numel(c.x0)]);
+    tally = check (tally, shaped, '%s: t or X has the wrong shape', c.name);
+    if (! shaped)
       continue;
     end
     units = grid_error (X, c.exact, t) / tol;
-    if (! (units < 100))
-      failures{end+1} = sprintf ('%s: error on the grid %.3g tolerance units', c.name, units);
-    end
-    if (stats.failed || stats.steps < 1 || ! isempty (te) || ! isempty (xe) || ! isempty (ie))
-      failures{end+1} = sprintf ('%s: stats or events wrong: failed %d, %d steps', c.name, stats.failed, stats.steps);
-    end
+    tally = check (tally, units < 100, '%s: error on the grid %.3g tolerance units', c.name, units);
+    tally = check (tally, ! (stats.failed || stats.steps < 1 || ! isempty (te) || ! isempty (xe) || ! isempty (ie)), ...
+                          '%s: stats or events wrong: failed %d, %d steps', c.name, stats.failed, stats.steps);
     % One output: the solution, exact at the steps, and as accurate between
     % them as the run's outputs.
     sol = ivpSolve (c.command, c.fun, c.tspan([1 end]), c.x0, 'Eps', tol);
     inside = linspace (c.tspan(1), c.tspan(end), 37);
     evaluated = ivpEval (sol, inside).';
-    if (! isequal (ivpEval (sol, sol.x), sol.y) || ! (grid_error (evaluated, c.exact, inside(:)) / tol < 100) ...
-        || ! strcmp (sol.solver, c.command))
-      failures{end+1} = sprintf ('%s: ivpEval off by %.3g tolerance units', c.name, ...
-                                 grid_error (evaluated, c.exact, inside(:)) / tol);
-    end
+    tally = check (tally, isequal (ivpEval (sol, sol.x), sol.y) && ...
+                          grid_error (evaluated, c.exact, inside(:)) / tol < 100 && strcmp (sol.solver, c.command), ...
+                          '%s: ivpEval off by %.3g tolerance units', c.name, ...
+                          grid_error (evaluated, c.exact, inside(:)) / tol);
   end
 
   % With tspan = [t0 tf] the outputs are the steps, refined by Refine (4
   % for ivpRK, as ode45), and a grid of 10,000 times costs no evaluation
   % more than [t0 tf]: the values come from the interpolant.
-  lorenz = @(t, x) [10 * (x(2) - x(1)); x(1) * (28 - x(3)) - x(2); x(1) * x(2) - 8 / 3 * x(3)];
+  lorenz = @lorenz_rhs;
   [t, X, ~, ~, ~, steps_only] = ivpSolve ('ivpRK', lorenz, [0 10], [1; 1; 1]);
   [t2, X2, ~, ~, ~, plain] = ivpSolve ('ivpRK', lorenz, [0 10], [1; 1; 1], 'Refine', 1);
   [~, ~, ~, ~, ~, dense] = ivpSolve ('ivpRK', lorenz, linspace (0, 10, 10000), [1; 1; 1]);
-  checks += 3;
-  if (numel (t) != 4 * steps_only.steps + 1 || numel (t2) != plain.steps + 1 || ! isequal (X(1:4:end, :), X2))
-    failures{end+1} = sprintf ('[t0 tf]: %d rows for %d steps refined by 4', numel (t), steps_only.steps);
-  end
-  if (dense.evaluations.F != plain.evaluations.F)
-    failures{end+1} = sprintf ('10,000 output times: %d evaluations, [t0 tf] %d', dense.evaluations.F, plain.evaluations.F);
-  end
-  if (! all (diff (t) > 0) || t(end) != 10)
-    failures{end+1} = 'the steps are not increasing or do not end at tf';
-  end
+  tally = check (tally, numel (t) == 4 * steps_only.steps + 1 && numel (t2) == plain.steps + 1 && ...
+                        isequal (X(1:4:end, :), X2), ...
+                        '[t0 tf]: %d rows for %d steps refined by 4', numel (t), steps_only.steps);
+  tally = check (tally, dense.evaluations.F == plain.evaluations.F, ...
+                        '10,000 output times: %d evaluations, [t0 tf] %d', dense.evaluations.F, plain.evaluations.F);
+  tally = check (tally, all (diff (t) > 0) && t(end) == 10, 'the steps are not increasing or do not end at tf');
 
   % Finite differences: J and df/dt left out, N + 1 calls of F a Jacobian
   % (N columns and the check against a jump), one a df/dt, f at the step's
@@ -86,14 +77,10 @@ function test_solve (built)
     [~, ~, ~, ~, ~, stats] = ivpSolve (command, fun, c.tspan([1 end]), c.x0, 'Eps', tol, extra{:});
     [t, X] = ivpSolve (command, fun, c.tspan, c.x0, 'Eps', tol, extra{:});
     units = grid_error (X, c.exact, t) / tol;
-    checks += 2;
-    if (! (units < 100))
-      failures{end+1} = sprintf ('%s: error on the grid %.3g tolerance units', what, units);
-    end
-    if (stats.fd_evaluations != expected_fd (stats))
-      failures{end+1} = sprintf ('%s: %d calls for finite differences in %d steps, expected %d', what, ...
-                                 stats.fd_evaluations, stats.steps, expected_fd (stats));
-    end
+    tally = check (tally, units < 100, '%s: error on the grid %.3g tolerance units', what, units);
+    tally = check (tally, stats.fd_evaluations == expected_fd (stats), ...
+                          '%s: %d calls for finite differences in %d steps, expected %d', what, stats.fd_evaluations, ...
+                          stats.steps, expected_fd (stats));
   end
   % JPattern: a band of width 3 (N = 100) in 3 calls a Jacobian, and the check.
   n = 100;
@@ -101,14 +88,12 @@ function test_solve (built)
   band = @(t, x) 10 * T * x - x.^3;
   [~, X1, ~, ~, ~, full_fd] = ivpSolve ('ivpStiff', band, [0 1], ones (n, 1), 'Eps', 1e-6);
   [~, X2, ~, ~, ~, grouped] = ivpSolve ('ivpStiff', band, [0 1], ones (n, 1), 'Eps', 1e-6, 'JPattern', T != 0);
-  checks += 2;
-  if (grouped.fd_evaluations != grouped.steps * (3 + 1 + 1))
-    failures{end+1} = sprintf ('JPattern: %d calls in %d steps, not 3 + 1 a Jacobian and 1 a df/dt', ...
-                               grouped.fd_evaluations, grouped.steps);
-  end
-  if (! (max (abs (X1(end, :) - X2(end, :))) < 100 * 1e-6) || full_fd.fd_evaluations != full_fd.steps * (n + 2))
-    failures{end+1} = sprintf ('JPattern: the result moved by %g', max (abs (X1(end, :) - X2(end, :))));
-  end
+  tally = check (tally, grouped.fd_evaluations == grouped.steps * (3 + 1 + 1), ...
+                        'JPattern: %d calls in %d steps, not 3 + 1 a Jacobian and 1 a df/dt', grouped.fd_evaluations, ...
+                        grouped.steps);
+  tally = check (tally, max (abs (X1(end, :) - X2(end, :))) < 100 * 1e-6 && ...
+                        full_fd.fd_evaluations == full_fd.steps * (n + 2), ...
+                        'JPattern: the result moved by %g', max (abs (X1(end, :) - X2(end, :))));
   % Increments from each component's own size: Robertson to 1e11 without J
   % is as accurate as with it (an increment of 1.5e-8 moved y2 = 1e-13).
   [rob_f, rob_J] = robertson ();
@@ -117,17 +102,12 @@ function test_solve (built)
   [~, without] = ivpSolve ('ivpStiff', rob_f, [0 1e11], [1; 0; 0]);
   error_with = max (abs (with_j(end, :) - rober) ./ rober);
   error_without = max (abs (without(end, :) - rober) ./ rober);
-  checks += 1;
-  if (! (error_without <= 10 * error_with + 1e-7))
-    failures{end+1} = sprintf ('Robertson to 1e11: relative error %.3g without J, %.3g with it', error_without, error_with);
-  end
+  tally = check (tally, error_without <= 10 * error_with + 1e-7, ...
+                        'Robertson to 1e11: relative error %.3g without J, %.3g with it', error_without, error_with);
   % Across a jump of f: the forward difference over -floor(x) near x = 2 is
   % -1/increment; the run must stay accurate (or fail), not return 0.
   [~, X] = ivpSolve ('ivpExpo', @(t, x) -floor (x), [0 1], 2.5);
-  checks += 1;
-  if (! (abs (X(end) - 1.25) < 1e-6))
-    failures{end+1} = sprintf ('-floor(x) from 2.5 to t = 1: %.10g, not 1.25', X(end));
-  end
+  tally = check (tally, abs (X(end) - 1.25) < 1e-6, '-floor(x) from 2.5 to t = 1: %.10g, not 1.25', X(end));
 
   % Componentwise scales: x = [1e6; 1e-3] in size, two rotations at
   % different speeds. Unscaled, the measure is relative to the largest
@@ -138,17 +118,13 @@ function test_solve (built)
   for c = sc.cases
     [t, X] = ivpSolve (c.command, c.fun, sc.tspan, sc.x0, 'Eps', eps_scale, 'Scale', sc.scale);
     units = componentwise_error (X, sc.exact, t, sc.scale) / eps_scale;
-    checks += 1;
-    if (! (max (units) < 100))
-      failures{end+1} = sprintf ('%s with Scale: componentwise errors %s tolerance units', c.command, mat2str (units, 3));
-    end
+    tally = check (tally, max (units) < 100, ...
+                          '%s with Scale: componentwise errors %s tolerance units', c.command, mat2str (units, 3));
     if (c.shows_fault)
       [t, X] = ivpSolve (c.command, c.fun, sc.tspan, sc.x0, 'Eps', eps_scale);
       relative = componentwise_error (X, sc.exact, t, sc.scale);
-      checks += 1;
-      if (! (max (relative) > 1000 * eps_scale))
-        failures{end+1} = sprintf ('%s: the unscaled run no longer shows the fault (%s)', c.command, mat2str (relative, 3));
-      end
+      tally = check (tally, max (relative) > 1000 * eps_scale, ...
+                            '%s: the unscaled run no longer shows the fault (%s)', c.command, mat2str (relative, 3));
     end
   end
 
@@ -165,19 +141,14 @@ function test_solve (built)
   for i = 1:rows (same)
     [~, expected] = ivpSolve (base{:}, same{i, 2}{:});
     [~, got] = ivpSolve (base{:}, same{i, 3}{:});
-    checks += 1;
-    if (! isequal (got, expected))
-      failures{end+1} = sprintf ('options, %s: a different result', same{i, 1});
-    end
+    tally = check (tally, isequal (got, expected), 'options, %s: a different result', same{i, 1});
   end
   % Jacobian as an option, and as a constant matrix.
   [~, X1] = ivpSolve ('ivpStiff', {decay.fun{1}, decay.fun{2}}, [0 1], 1);
   [~, X2] = ivpSolve ('ivpStiff', decay.fun{1}, [0 1], 1, 'Jacobian', decay.fun{2});
   [~, X3] = ivpSolve ('ivpStiff', decay.fun{1}, [0 1], 1, odeset ('Jacobian', -1e4));
-  checks += 1;
-  if (! isequal (X1, X2, X3))
-    failures{end+1} = 'the option Jacobian (a function, a matrix) gives another result than J in fun';
-  end
+  tally = check (tally, isequal (X1, X2, X3), ...
+                        'the option Jacobian (a function, a matrix) gives another result than J in fun');
 
   % Messages of ivpSolve itself (id ivp:solve:input) and about a user
   % function's result (ivp:solve:result), each naming what is at fault.
@@ -232,8 +203,7 @@ function test_solve (built)
     {'ivpStiffA', {first_column}, [0 1], [1; 2], 'Vectorized', true}, sprintf('ivpSolve: fun{1} (F, %s) must return a 2-by-3 matrix, one column for each of the 3 states it is given (Vectorized); at t = 0 it returned a 2-by-1 double array.', func2str (first_column))
   };
   for i = 1:rows (wrong_calls)
-    failures = expect_error (failures, sprintf ('ivpSolve message %d', i), wrong_calls{i, 2}, 2, 'ivpSolve', wrong_calls{i, 1});
-    checks += 1;
+    tally = expect_error (tally, sprintf ('ivpSolve message %d', i), wrong_calls{i, 2}, 2, 'ivpSolve', wrong_calls{i, 1});
   end
   % A built-in by handle or by name; a logical result taken as numbers,
   % with Scale or without.
@@ -241,13 +211,10 @@ function test_solve (built)
   [~, by_name] = ivpSolve ('ivpRK', 'plus', [0 1], 1);
   [~, logical_plain] = ivpSolve ('ivpRK', @(t, x) x > 0, [0 1], 1);
   [~, logical_scaled] = ivpSolve ('ivpRK', @(t, x) x > 0, [0 1], 1, 'Scale', 2);
-  checks += 2;
-  if (! isequal (by_handle, by_name) || ! (abs (by_name(end) - (2 * e - 2)) < 1e-7))
-    failures{end+1} = sprintf ('plus by handle %.10g, by name %.10g', by_handle(end), by_name(end));
-  end
-  if (! (abs (logical_plain(end) - 2) < 1e-12) || ! (abs (logical_scaled(end) - 2) < 1e-12))
-    failures{end+1} = sprintf ('a logical result: %g without Scale, %g with', logical_plain(end), logical_scaled(end));
-  end
+  tally = check (tally, isequal (by_handle, by_name) && abs (by_name(end) - (2 * e - 2)) < 1e-7, ...
+                        'plus by handle %.10g, by name %.10g', by_handle(end), by_name(end));
+  tally = check (tally, abs (logical_plain(end) - 2) < 1e-12 && abs (logical_scaled(end) - 2) < 1e-12, ...
+                        'a logical result: %g without Scale, %g with', logical_plain(end), logical_scaled(end));
 
   % Events: known crossing times, direction, terminal and not, several in one
   % step, a zero at t0 that does not trigger, for every command that takes
@@ -258,14 +225,11 @@ function test_solve (built)
   [t, X, te, xe, ie] = ivpSolve ('ivpRK', @(t, x) 1 + 0 * x, [0 2], 0, 'Events', events, 'Hmax', 2);
   % sin(4 t) falling only: at pi/4 and 3 pi/4, not at pi/2.
   [~, ~, te2, ~, ie2] = ivpSolve ('ivpRK', @(t, x) 1 + 0 * x, [0 2.5], 0, 'Events', @(t, x) deal (sin (4 * t), 0, -1));
-  checks += 2;
-  if (! isequal (ie, [2; 1]) || ! (max (abs (te - [0.5; 0.6])) < 1e-12) || ! (max (abs (xe - te)) < 1e-12) ...
-      || t(end) != 2)
-    failures{end+1} = sprintf ('events of x'' = 1: te = %s, ie = %s', mat2str (te', 12), mat2str (ie'));
-  end
-  if (! isequal (ie2, [1; 1]) || ! (max (abs (te2 - [pi / 4; 3 * pi / 4])) < 1e-9))
-    failures{end+1} = sprintf ('falling zeros of sin(4 t): te = %s', mat2str (te2', 12));
-  end
+  tally = check (tally, isequal (ie, [2; 1]) && max (abs (te - [0.5; 0.6])) < 1e-12 && ...
+                        max (abs (xe - te)) < 1e-12 && t(end) == 2, ...
+                        'events of x'' = 1: te = %s, ie = %s', mat2str (te', 12), mat2str (ie'));
+  tally = check (tally, isequal (ie2, [1; 1]) && max (abs (te2 - [pi / 4; 3 * pi / 4])) < 1e-9, ...
+                        'falling zeros of sin(4 t): te = %s', mat2str (te2', 12));
   for command = {'ivpRK', 'ivpStiff', 'ivpStiffA', 'ivpExpo'}
     if (strcmp (command{1}, 'ivpStiffA'))
       fun = @(x) -x;
@@ -273,11 +237,10 @@ function test_solve (built)
       fun = @(t, x) -x;
     end
     [t, X, te, xe, ie] = ivpSolve (command{1}, fun, [0 2], 1, 'Events', @(t, x) deal ([x - 0.5; x - 0.25], [1; 0], [0; 0]));
-    checks += 1;
-    if (numel (te) != 1 || ie != 1 || ! (abs (te - log (2)) < 100 * tol) || t(end) != te || ! isequal (X(end), xe))
-      failures{end+1} = sprintf ('%s: terminal event at %s (ie %s), t(end) = %g, not log(2)', command{1}, ...
-                                 mat2str (te, 12), mat2str (ie), t(end));
-    end
+    tally = check (tally, numel (te) == 1 && ie == 1 && abs (te - log (2)) < 100 * tol && t(end) == te && ...
+                          isequal (X(end), xe), ...
+                          '%s: terminal event at %s (ie %s), t(end) = %g, not log(2)', command{1}, mat2str (te, 12), ...
+                          mat2str (ie), t(end));
   end
   % A bouncing ball, restarted at each bounce with 0.9 of its speed: the
   % bounce times against the exact ones.
@@ -293,16 +256,12 @@ function test_solve (built)
   end
   first = sqrt (2 * 10 / g);
   exact = first + cumsum ([0, 2 * 0.9.^(1:5) * g * first / g]);
-  checks += 1;
-  if (! (max (abs (bounces - exact)) < 1e-10))
-    failures{end+1} = sprintf ('bouncing ball: bounces off by %s', mat2str (bounces - exact, 3));
-  end
+  tally = check (tally, max (abs (bounces - exact)) < 1e-10, ...
+                        'bouncing ball: bounces off by %s', mat2str (bounces - exact, 3));
   % The solution structure carries the events.
   sol = ivpSolve ('ivpRK', @(t, x) 1 + 0 * x, [0 2], 0, 'Events', events, 'Hmax', 2);
-  checks += 1;
-  if (! isequal (sol.ie, [2, 1]) || ! (max (abs (sol.xe - [0.5, 0.6])) < 1e-12))
-    failures{end+1} = sprintf ('sol.ie = %s, sol.xe = %s', mat2str (sol.ie), mat2str (sol.xe));
-  end
+  tally = check (tally, isequal (sol.ie, [2, 1]) && max (abs (sol.xe - [0.5, 0.6])) < 1e-12, ...
+                        'sol.ie = %s, sol.xe = %s', mat2str (sol.ie), mat2str (sol.xe));
 
   % The output function, as ode45 calls it: 'init' with tspan and x0, the
   % new outputs of each step with flag '', 'done'; true stops the run.
@@ -312,34 +271,28 @@ function test_solve (built)
   [t, X] = ivpSolve ('ivpRK', @(t, x) [x(2); -x(1)], [0 3], [1; 0], 'OutputFcn', @u_output, 'OutputSel', 2);
   flags = cellfun (@(c) c{3}, IVP_OUTPUT, 'UniformOutput', false);
   given = cell2mat (cellfun (@(c) c{1}, IVP_OUTPUT(2:end-1), 'UniformOutput', false));
-  checks += 2;
-  if (! strcmp (flags{1}, 'init') || ! strcmp (flags{end}, 'done') || ! all (cellfun (@isempty, flags(2:end-1))) ...
-      || ! isequal (IVP_OUTPUT{1}{1}, [0 3]) || ! isequal (IVP_OUTPUT{1}{2}, 0))
-    failures{end+1} = 'OutputFcn: not called with init, the steps and done';
-  end
-  if (! isequal (given(:), t(2:end)) || ! isequal (IVP_OUTPUT{2}{2}, X(2:5, 2)'))
-    failures{end+1} = 'OutputFcn: not given the outputs, component 2';
-  end
+  tally = check (tally, strcmp (flags{1}, 'init') && strcmp (flags{end}, 'done') && ...
+                        all (cellfun (@isempty, flags(2:end-1))) && isequal (IVP_OUTPUT{1}{1}, [0 3]) && ...
+                        isequal (IVP_OUTPUT{1}{2}, 0), ...
+                        'OutputFcn: not called with init, the steps and done');
+  tally = check (tally, isequal (given(:), t(2:end)) && isequal (IVP_OUTPUT{2}{2}, X(2:5, 2)'), ...
+                        'OutputFcn: not given the outputs, component 2');
   IVP_OUTPUT = {};
   IVP_OUTPUT_LIMIT = 4;
   [t, X] = ivpSolve ('ivpRK', @(t, x) [x(2); -x(1)], [0 30], [1; 0], 'OutputFcn', 'u_output');
   IVP_OUTPUT_LIMIT = [];
-  checks += 1;
-  if (numel (IVP_OUTPUT) != 5 || ! (t(end) < 30))
-    failures{end+1} = sprintf ('OutputFcn returning true: %d calls, t(end) = %g', numel (IVP_OUTPUT), t(end));
-  end
+  tally = check (tally, numel (IVP_OUTPUT) == 5 && t(end) < 30, ...
+                        'OutputFcn returning true: %d calls, t(end) = %g', numel (IVP_OUTPUT), t(end));
 
   % With no output, ivpSolve plots as ode45 does, through odeplot (where
   % Octave can draw at all).
   if (! isempty (available_graphics_toolkits ()))
-    checks += 1;
     try
       evalc ('ivpSolve (''ivpRK'', @(t, x) [x(2); -x(1)], [0 3], [1; 0]);');
-      if (isempty (get (0, 'currentfigure')) || isempty (findobj (gcf (), 'type', 'line')))
-        failures{end+1} = 'ivpSolve with no output drew nothing';
-      end
+      tally = check (tally, ! isempty (get (0, 'currentfigure')) && ! isempty (findobj (gcf (), 'type', 'line')), ...
+                            'ivpSolve with no output drew nothing');
     catch err
-      failures{end+1} = sprintf ('ivpSolve with no output: %s', err.message);
+      tally = check (tally, false, 'ivpSolve with no output: %s', err.message);
     end
     close all;
   end
@@ -359,22 +312,20 @@ function test_solve (built)
     fun = blow_up{i, 2};
     evalc ('[t, X, ~, ~, ~, stats] = ivpSolve (command, fun, 0:0.3:2, 1, ''Eps'', tol);');
     [message, id] = lastwarn ();
-    checks += 4;
     reached = stats.t_reached;
-    if (! isequal (t(1:4), (0:0.3:0.9)') || t(end) != reached || ! (reached > 0.99 && reached < 1.01))
-      failures{end+1} = sprintf ('%s blow-up: t = %s, reached %g', command, mat2str (t'), reached);
+    kept = isequal (t(1:4), (0:0.3:0.9)') && t(end) == reached && reached > 0.99 && reached < 1.01;
+    tally = check (tally, kept, '%s blow-up: t = %s, reached %g', command, mat2str (t'), reached);
+    if (! kept)
       continue;
     end
-    if (! (max (abs (X(1:end-1) - 1 ./ (1 - t(1:end-1))) ./ (1 ./ (1 - t(1:end-1)))) < 100 * tol))
-      failures{end+1} = sprintf ('%s blow-up: rows kept %s', command, mat2str (X', 8));
-    end
-    if (! strcmp (id, 'ivp:solve:failed') || isempty (strfind (message, sprintf ('%s failed at t = %.15g', command, reached))) ...
-        || isempty (strfind (message, 'To try:')) || ! isempty (strfind (message, 'smaller Hmin')))
-      failures{end+1} = sprintf ('%s blow-up warned "%s" (%s)', command, message, id);
-    end
-    if (! stats.failed || isempty (strfind (stats.message, command)))
-      failures{end+1} = sprintf ('%s blow-up: stats say failed = %d, "%s"', command, stats.failed, stats.message);
-    end
+    tally = check (tally, max (abs (X(1:end-1) - 1 ./ (1 - t(1:end-1))) ./ (1 ./ (1 - t(1:end-1)))) < 100 * tol, ...
+                          '%s blow-up: rows kept %s', command, mat2str (X', 8));
+    tally = check (tally, strcmp (id, 'ivp:solve:failed') && ...
+                          ! isempty (strfind (message, sprintf ('%s failed at t = %.15g', command, reached))) && ...
+                          ! isempty (strfind (message, 'To try:')) && isempty (strfind (message, 'smaller Hmin')), ...
+                          '%s blow-up warned "%s" (%s)', command, message, id);
+    tally = check (tally, ! (! stats.failed || isempty (strfind (stats.message, command))), ...
+                          '%s blow-up: stats say failed = %d, "%s"', command, stats.failed, stats.message);
   end
   % ... and warning ('error', id) makes the failure an error.
   state = warning ('query', 'ivp:solve:failed');
@@ -386,10 +337,7 @@ function test_solve (built)
     got = err.identifier;
   end
   warning (state.state, 'ivp:solve:failed');
-  checks += 1;
-  if (! strcmp (got, 'ivp:solve:failed'))
-    failures{end+1} = sprintf ('warning (''error'', ...) gave "%s"', got);
-  end
+  tally = check (tally, strcmp (got, 'ivp:solve:failed'), 'warning (''error'', ...) gave "%s"', got);
 
   % The step limits: Hmax caps every step, the first too (a pulse of f
   % between t = 0.3 and 0.31 adds 1); the default floor neither refuses an
@@ -398,25 +346,17 @@ function test_solve (built)
   % with what it reached.
   [~, X] = ivpSolve ('ivpRK', @(t, x) 100 * (t > 0.3 && t < 0.31) + 0 * x, [0 1], 0, 'Hmax', 1e-3);
   [~, Y] = ivpSolve ('ivpRK', @(t, x) -x, [1e15, 1e15 + 1], [1; 2], 'Eps', 1e-4);
-  checks += 2;
-  if (! (abs (X(end) - 1) < 1e-6))
-    failures{end+1} = sprintf ('Hmax did not cap the first step: %g, not 1', X(end));
-  end
-  if (! (max (abs (Y(end, :) - exp (-1) * [1, 2])) < 1e-3))
-    failures{end+1} = sprintf ('an interval at t = 1e15: %s', mat2str (Y(end, :)));
-  end
+  tally = check (tally, abs (X(end) - 1) < 1e-6, 'Hmax did not cap the first step: %g, not 1', X(end));
+  tally = check (tally, max (abs (Y(end, :) - exp (-1) * [1, 2])) < 1e-3, ...
+                        'an interval at t = 1e15: %s', mat2str (Y(end, :)));
   started = tic;
   evalc ('[~, ~, ~, ~, ~, stats] = ivpSolve (''ivpStiff'', @(t, x) 1e308 + 0 * x, [0 1], 1);');
   seconds = toc (started);
   evalc ('[t, X, ~, ~, ~, chatter] = ivpSolve (''ivpRK'', @(t, x) -sign (x), [0 1], 0.5, ''MaxSteps'', 2000);');
   [message, id] = lastwarn ();
-  checks += 2;
-  if (! stats.failed || seconds > 5)
-    failures{end+1} = sprintf ('f = 1e308: failed %d after %.1f s', stats.failed, seconds);
-  end
-  if (! chatter.failed || chatter.steps != 2000 || t(end) != chatter.t_reached || isempty (strfind (message, 'MaxSteps')))
-    failures{end+1} = sprintf ('x'' = -sign(x): %d steps, "%s"', chatter.steps, message);
-  end
+  tally = check (tally, ! (! stats.failed || seconds > 5), 'f = 1e308: failed %d after %.1f s', stats.failed, seconds);
+  tally = check (tally, ! (! chatter.failed || chatter.steps != 2000 || t(end) != chatter.t_reached || isempty (strfind (message, 'MaxSteps'))), ...
+                        'x'' = -sign(x): %d steps, "%s"', chatter.steps, message);
 
   % Nested calls: a right-hand side that runs ivpSolve itself (the factor 1
   % as exp(-1) / x(1) of x' = -x from 0 to 1) with another command; each
@@ -425,13 +365,10 @@ function test_solve (built)
   outer_f = @(t, x) -x * (last_row (inner) / exp (-1));
   [t, X, ~, ~, ~, stats] = ivpSolve ('ivpRK', outer_f, [0 0.5 1], 1, 'Eps', tol);
   [~, ~, ~, ~, ~, plain] = ivpSolve ('ivpRK', @(t, x) -x, [0 0.5 1], 1, 'Eps', tol);
-  checks += 2;
-  if (! (max (abs (X - exp (-t))) < 100 * tol))
-    failures{end+1} = sprintf ('nested: %s', mat2str (X', 10));
-  end
-  if (stats.evaluations.F != plain.evaluations.F)
-    failures{end+1} = sprintf ('nested: the outer run counts %d evaluations, alone %d', stats.evaluations.F, plain.evaluations.F);
-  end
+  tally = check (tally, max (abs (X - exp (-t))) < 100 * tol, 'nested: %s', mat2str (X', 10));
+  tally = check (tally, stats.evaluations.F == plain.evaluations.F, ...
+                        'nested: the outer run counts %d evaluations, alone %d', stats.evaluations.F, ...
+                        plain.evaluations.F);
 
   % An error inside a user function ends ivpSolve with the function's own
   % message and identifier, at any depth of nesting; clear all inside a user
@@ -454,36 +391,24 @@ function test_solve (built)
       got = err.message;
       id = err.identifier;
     end
-    checks += 2;
-    if (! strcmp (got, 'the user function failed on its own') || ! strcmp (id, 'u_fails:own'))
-      failures{end+1} = sprintf ('error in %s came back as "%s" (%s)', broken{i, 1}, got, id);
-    end
-    if (! isequal (ivpSolve_last (decay), before))
-      failures{end+1} = sprintf ('the call after an error in %s differs', broken{i, 1});
-    end
+    tally = check (tally, strcmp (got, 'the user function failed on its own') && strcmp (id, 'u_fails:own'), ...
+                          'error in %s came back as "%s" (%s)', broken{i, 1}, got, id);
+    tally = check (tally, isequal (ivpSolve_last (decay), before), ...
+                          'the call after an error in %s differs', broken{i, 1});
   end
   [~, cleared] = ivpSolve ('ivpRK', @(t, x) u_clears (t, x), [0 1], 1);
   [~, plain_x] = ivpSolve ('ivpRK', @(t, x) -x, [0 1], 1);
-  checks += 2;
-  if (! isequal (cleared, plain_x))
-    failures{end+1} = 'clear all and clear -g inside a user function changed the run';
-  end
-  if (! isempty (setdiff (who ('global'), globals_before)))
-    failures{end+1} = sprintf ('ivpSolve left globals behind: %s', strjoin (setdiff (who ('global'), globals_before), ', '));
-  end
+  tally = check (tally, isequal (cleared, plain_x), 'clear all and clear -g inside a user function changed the run');
+  tally = check (tally, isempty (setdiff (who ('global'), globals_before)), ...
+                        'ivpSolve left globals behind: %s', strjoin (setdiff (who ('global'), globals_before), ', '));
 
   % Eps below what double precision can meet is raised, with a warning.
   lastwarn ('');
   evalc ('[~, low] = ivpSolve (''ivpRK'', @(t, x) -x, [0 1], 1, ''Eps'', 1e-20);');
   [~, id] = lastwarn ();
   [~, floor_run] = ivpSolve ('ivpRK', @(t, x) -x, [0 1], 1, 'Eps', 100 * eps);
-  checks += 2;
-  if (! strcmp (id, 'ivp:solve:epsFloor'))
-    failures{end+1} = sprintf ('Eps = 1e-20 gave no floor warning (%s)', id);
-  end
-  if (! isequal (low, floor_run))
-    failures{end+1} = 'Eps = 1e-20 was not run at the floor 100 eps';
-  end
+  tally = check (tally, strcmp (id, 'ivp:solve:epsFloor'), 'Eps = 1e-20 gave no floor warning (%s)', id);
+  tally = check (tally, isequal (low, floor_run), 'Eps = 1e-20 was not run at the floor 100 eps');
 
   % CheckJacobian: a Jacobian with one wrong entry is named; right ones,
   % also of a stiff and strongly nonlinear F, are not.
@@ -502,71 +427,56 @@ function test_solve (built)
     lastwarn ('');
     evalc ('[~, ~, ~, ~, ~, stats] = ivpSolve (command, fun, [0 1e-3], x0);');
     [message, id] = lastwarn ();
-    checks += 2;
-    if (isempty (expected) && ! isempty (message))
-      failures{end+1} = sprintf ('CheckJacobian warned on %s: %s', what, message);
-    elseif (! isempty (expected) && (! strcmp (id, 'ivp:solve:jacobian') || isempty (strfind (message, expected))))
-      failures{end+1} = sprintf ('CheckJacobian on %s warned "%s"', what, message);
+    if (isempty (expected))
+      tally = check (tally, isempty (message), 'CheckJacobian warned on %s: %s', what, message);
+    else
+      tally = check (tally, strcmp (id, 'ivp:solve:jacobian') && ! isempty (strfind (message, expected)), ...
+                            'CheckJacobian on %s warned "%s"', what, message);
     end
-    if (stats.check_evaluations != 2 * numel (x0))
-      failures{end+1} = sprintf ('CheckJacobian on %s took %d evaluations', what, stats.check_evaluations);
-    end
+    tally = check (tally, stats.check_evaluations == 2 * numel (x0), ...
+                          'CheckJacobian on %s took %d evaluations', what, stats.check_evaluations);
   end
   lastwarn ('');
   [~, ~] = ivpSolve ('ivpStiff', jacobian_cases{1, 3}, [0 1e-3], [2; 0.5], 'CheckJacobian', false);
-  checks += 1;
-  if (! isempty (lastwarn ()))
-    failures{end+1} = 'CheckJacobian false still checks';
-  end
+  tally = check (tally, isempty (lastwarn ()), 'CheckJacobian false still checks');
 
   % The other ways in: the command as a handle, x0 as a row, time backwards;
   % NonNegative keeps a component at or above 0.
   [t, X] = ivpSolve (@ivpRK, @(t, x) -x, [1 0.5 0], [1 2], 'Eps', tol);
   [~, clipped] = ivpSolve ('ivpRK', @(t, x) -1 + 0 * x, [0 2], 1, 'NonNegative', 1);
-  checks += 2;
-  if (! isequal (t, [1; 0.5; 0]) || ! (max (max (abs (X - exp (1 - t) * [1 2]))) < 100 * tol * 2 * e^1))
-    failures{end+1} = sprintf ('backwards from a row: %s', mat2str (X, 8));
-  end
-  if (! (min (clipped) >= 0))
-    failures{end+1} = sprintf ('NonNegative: the component went to %g', min (clipped));
-  end
+  tally = check (tally, isequal (t, [1; 0.5; 0]) && max (max (abs (X - exp (1 - t) * [1 2]))) < 100 * tol * 2 * e^1, ...
+                        'backwards from a row: %s', mat2str (X, 8));
+  tally = check (tally, min (clipped) >= 0, 'NonNegative: the component went to %g', min (clipped));
 
   % Stats prints a summary; Progress shows a run that takes longer than 2
   % seconds: the time, the steps and the last step's length.
   printed = evalc ('[~, ~] = ivpSolve (''ivpStiff'', {f}, decay.tspan, decay.x0, ''Stats'', ''on'');');
-  checks += 1;
-  if (isempty (strfind (printed, 'ivpSolve with ivpStiff:')) || isempty (strfind (printed, 'more for finite-difference Jacobians')))
-    failures{end+1} = sprintf ('Stats printed "%s"', printed);
-  end
+  tally = check (tally, ! isempty (strfind (printed, 'ivpSolve with ivpStiff:')) && ...
+                        ! isempty (strfind (printed, 'more for finite-difference Jacobians')), ...
+                        'Stats printed "%s"', printed);
   slow = @(t, x) slow_decay (t, x);
   printed = evalc ('[~, ~] = ivpSolve (''ivpRK'', slow, [0 1], 1, ''Progress'', true, ''Eps'', 1e-3, ''Hmax'', 0.1);');
-  checks += 1;
-  if (isempty (regexp (printed, 'ivpSolve: t = .* steps, the last .* long', 'once')))
-    failures{end+1} = sprintf ('Progress printed "%s"', printed);
-  end
+  tally = check (tally, ! isempty (regexp (printed, 'ivpSolve: t = .* steps, the last .* long', 'once')), ...
+                        'Progress printed "%s"', printed);
 
   % help ivpSolve and help ivpEval print their texts, their examples run,
   % and help ivp lists every function.
   for name = {'ivpSolve', 'ivpEval'}
     code = help_example (get_help_text (name{1}));
-    checks += 1;
     try
       printed = evalc (code);
-      if (isempty (strfind (printed, ' = ')))
-        failures{end+1} = sprintf ('the example of help %s printed "%s"', name{1}, printed);
-      end
+      tally = check (tally, ! isempty (strfind (printed, ' = ')), ...
+                            'the example of help %s printed "%s"', name{1}, printed);
     catch err
-      failures{end+1} = sprintf ('the example of help %s fails: %s', name{1}, err.message);
+      tally = check (tally, false, 'the example of help %s fails: %s', name{1}, err.message);
     end
   end
   overview = get_help_text ('ivp');
   names = [{'ivpSolve', 'ivpEval'}, all_six];
-  checks += 1;
-  if (! all (cellfun (@(name) ! isempty (strfind (overview, name)), names)))
-    failures{end+1} = 'help ivp does not list every function';
-  end
+  tally = check (tally, all (cellfun (@(name) ! isempty (strfind (overview, name)), names)), ...
+                        'help ivp does not list every function');
 
-  report ('solve', failures, checks);
+  report ('solve', tally);
 end
 
 % ---------------------------------------------------------------------------
@@ -614,8 +524,8 @@ function r = stiff_rotation ()
 end
 
 function [f, J] = robertson ()
-  f = @(t, y) [-0.04 * y(1) + 1e4 * y(2) * y(3); 0.04 * y(1) - 1e4 * y(2) * y(3) - 3e7 * y(2)^2; 3e7 * y(2)^2];
-  J = @(t, y) [-0.04, 1e4 * y(3), 1e4 * y(2); 0.04, -1e4 * y(3) - 6e7 * y(2), -1e4 * y(2); 0, 6e7 * y(2), 0];
+  f = @robertson_t;
+  J = @robertson_t_jacobian;
 end
 
 function sc = scaled_problem ()
