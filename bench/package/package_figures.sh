@@ -29,7 +29,7 @@ echo "== installed in $(basename "$dir"): $(du -sb "$dir" | cut -f1) bytes ($(du
 echo "== everything else: $(cd "$dir" && find . -type f -size -21k -printf '%s\n' | awk '{s += $1} END {print s}') bytes"
 
 echo "== MATLAB grammar of the shipped .m files"
-"$top/tests/matlab_grammar.sh" "${IVP_MATLAB_SYNTAX:-$top/../shared/tools/matlab-syntax}" \
+"$top/tests/matlab_grammar.sh" "${IVP_MATLAB_SYNTAX:-$(ls "$top/../shared/tools/matlab-syntax" /work/shared/tools/matlab-syntax 2>/dev/null | head -n 1)}" \
   "$top/gateway/help" "$top/frontend" "$top/examples" || true
 
 echo "== the C examples against the engines installed from $build"
