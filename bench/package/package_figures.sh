@@ -14,7 +14,8 @@ trap 'rm -rf "$work"' EXIT
 
 tarball=$("$top/scripts/make-package" "$work")
 echo "== the package: $(basename "$tarball"), $(du -k "$tarball" | cut -f1) kB"
-octave-cli --norc --no-history --quiet --no-window-system --eval "
+# From the temporary folder, where pkg test leaves its log.
+(cd "$work" && octave-cli --norc --no-history --quiet --no-window-system --eval "
   pkg ('prefix', '$work/prefix', '$work/prefix');
   pkg ('local_list', '$work/octave_packages');
   pkg ('global_list', '$work/global_packages');
@@ -22,14 +23,14 @@ octave-cli --norc --no-history --quiet --no-window-system --eval "
   pkg ('load', 'ivp');
   text = evalc ('pkg test ivp');
   lines = strsplit (text, \"\n\");
-  printf ('pkg test ivp:\n%s\n', strjoin (lines(! cellfun (@isempty, regexp (lines, 'PASS|FAIL|have no tests'))), \"\n\"));"
+  printf ('pkg test ivp:\n%s\n', strjoin (lines(! cellfun (@isempty, regexp (lines, 'PASS|FAIL|have no tests'))), \"\n\"));")
 dir=$(find "$work/prefix" -maxdepth 1 -type d -name 'ivp-*' | head -n 1)
 echo "== installed in $(basename "$dir"): $(du -sb "$dir" | cut -f1) bytes ($(du -sh "$dir" | cut -f1))"
 (cd "$dir" && find . -type f -size +20k -printf '%s\t%p\n' | sort -rn)
 echo "== everything else: $(cd "$dir" && find . -type f -size -21k -printf '%s\n' | awk '{s += $1} END {print s}') bytes"
 
 echo "== MATLAB grammar of the shipped .m files"
-"$top/tests/matlab_grammar.sh" "${IVP_MATLAB_SYNTAX:-$(ls "$top/../shared/tools/matlab-syntax" /work/shared/tools/matlab-syntax 2>/dev/null | head -n 1)}" \
+"$top/tests/matlab_grammar.sh" "${IVP_MATLAB_SYNTAX:-$(command -v matlab-syntax || echo "$top/../shared/tools/matlab-syntax")}" \
   "$top/gateway/help" "$top/frontend" "$top/examples" || true
 
 echo "== the C examples against the engines installed from $build"
