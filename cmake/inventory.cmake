@@ -3,7 +3,7 @@
 # engines/, exported entries) and the command modules (their tables in
 # gateway/commands/commands.h, each built from gateway/commands/module.cpp).
 # The CMake build, the Octave package's src/Makefile (scripts/make-package),
-# the help texts (cmake/help.cmake), the export checks and the list of
+# the assembled texts (cmake/assemble.cmake), the export checks and the list of
 # commands the 32-bit test runs all read it.
 
 # Each engine exports its entries and, for C callers, their work sizes and
@@ -28,20 +28,59 @@ set(KIV_BLAS_ROUTINES dgemm dgemv dgetrf dgetrs)
 set(IVP_FRAME_SOURCES frame.cpp bridge.cpp messages.cpp)
 
 # The commands, each with its help topic and engine, as the command tables of
-# gateway/commands/commands.h name them.
+# gateway/commands/commands.h name them, and how the listings show each: its
+# summary (help ivp), its category (the package's INDEX) and its ways of
+# calling through ivpSolve (help ivpSolve), IVP_COMMAND_<name>_USAGE_FUNCTIONS
+# and _USAGE_PROBLEMS, one element a way.
 set(IVP_COMMAND_TABLES ${CMAKE_CURRENT_LIST_DIR}/../gateway/commands/commands.h)
 set(ivp_row_pattern "^ *\\.name = \"([A-Za-z]+)\", \\.help_topic = \"([A-Za-z]+)\", \\.engine = \"([a-z_]+)\",")
-file(STRINGS ${IVP_COMMAND_TABLES} ivp_rows REGEX "${ivp_row_pattern}")
+set(ivp_text "\"([^\"\\\\;]*)\"")
+file(STRINGS ${IVP_COMMAND_TABLES} ivp_lines
+  REGEX "\\.(name|summary|category|solve_usage) = |SolveUsage [a-z_]+\\[\\] = |^ *\\{\"|^}")
 set(IVP_COMMANDS)
-foreach(ivp_row IN LISTS ivp_rows)
-  string(REGEX MATCH "${ivp_row_pattern}" ivp_row "${ivp_row}")
-  list(APPEND IVP_COMMANDS ${CMAKE_MATCH_1})
-  set(IVP_COMMAND_${CMAKE_MATCH_1}_HELP_TOPIC ${CMAKE_MATCH_2})
-  set(IVP_COMMAND_${CMAKE_MATCH_1}_ENGINE ${CMAKE_MATCH_3})
+set(ivp_command)
+set(ivp_usage_array)
+foreach(ivp_line IN LISTS ivp_lines)
+  if(ivp_line MATCHES "SolveUsage ([a-z_]+)\\[\\] = \\{$")
+    set(ivp_usage_array ${CMAKE_MATCH_1})
+    set(ivp_usage_${ivp_usage_array}_functions)
+    set(ivp_usage_${ivp_usage_array}_problems)
+  elseif(ivp_line MATCHES "^}")
+    set(ivp_usage_array)
+  elseif(ivp_usage_array)
+    if(NOT ivp_line MATCHES "^ *\\{${ivp_text}, ${ivp_text}\\},$")
+      message(FATAL_ERROR "${IVP_COMMAND_TABLES}: not a SolveUsage line: ${ivp_line}")
+    endif()
+    list(APPEND ivp_usage_${ivp_usage_array}_functions "${CMAKE_MATCH_1}")
+    list(APPEND ivp_usage_${ivp_usage_array}_problems "${CMAKE_MATCH_2}")
+  elseif(ivp_line MATCHES "${ivp_row_pattern}")
+    set(ivp_command ${CMAKE_MATCH_1})
+    list(APPEND IVP_COMMANDS ${ivp_command})
+    set(IVP_COMMAND_${ivp_command}_HELP_TOPIC ${CMAKE_MATCH_2})
+    set(IVP_COMMAND_${ivp_command}_ENGINE ${CMAKE_MATCH_3})
+  elseif(ivp_line MATCHES "^ *\\.(summary|category) = ${ivp_text},$" AND ivp_command)
+    string(TOUPPER ${CMAKE_MATCH_1} ivp_field)
+    set(IVP_COMMAND_${ivp_command}_${ivp_field} "${CMAKE_MATCH_2}")
+  elseif(ivp_line MATCHES "^ *\\.solve_usage = ([a-z_]+),$" AND ivp_command)
+    if(NOT DEFINED ivp_usage_${CMAKE_MATCH_1}_functions)
+      message(FATAL_ERROR "${IVP_COMMAND_TABLES}: ${ivp_command}'s SolveUsage array ${CMAKE_MATCH_1} is not above it")
+    endif()
+    set(IVP_COMMAND_${ivp_command}_USAGE_FUNCTIONS "${ivp_usage_${CMAKE_MATCH_1}_functions}")
+    set(IVP_COMMAND_${ivp_command}_USAGE_PROBLEMS "${ivp_usage_${CMAKE_MATCH_1}_problems}")
+  elseif(NOT ivp_line MATCHES "^ *\\{\"")
+    message(FATAL_ERROR "${IVP_COMMAND_TABLES}: a line cmake/inventory.cmake does not read: ${ivp_line}")
+  endif()
 endforeach()
 if(NOT IVP_COMMANDS)
   message(FATAL_ERROR "no command tables in ${IVP_COMMAND_TABLES}")
 endif()
+foreach(ivp_command IN LISTS IVP_COMMANDS)
+  foreach(ivp_field SUMMARY CATEGORY USAGE_FUNCTIONS)
+    if(NOT IVP_COMMAND_${ivp_command}_${ivp_field})
+      message(FATAL_ERROR "${IVP_COMMAND_TABLES}: ${ivp_command} has no ${ivp_field} on a line of its own")
+    endif()
+  endforeach()
+endforeach()
 
 # ivpSolve's driver: a module private to ivpSolve (in private/ beside it),
 # under gateway/, built from the frame and every command's table, over every

@@ -6,12 +6,7 @@
 %
 % The six commands, each one call from T0 to T returning the state at T
 % and the step to continue with (user functions named by strings):
-%   ivpRK       non-stiff x' = f(t, x): England's explicit Runge-Kutta pair
-%   ivpStiff    stiff x' = f(t, x): Rosenbrock method RODASP, with FJ and FT
-%   ivpStiffA   stiff autonomous x' = f(x): the same method, no FT
-%   ivpExpo     x' = f(t, x) with a dominant linear part: Lawson exponential method
-%   ivpExpoA    linear x' = A(t) x + b(t): exponential method, A at midpoints
-%   ivpExpoU    x' = B x + g(t, x), B constant: exponential method, B x exact
+%@ command_summaries
 %
 % Which command for which problem: non-stiff, ivpRK; stiff (fast decaying
 % modes, chemical kinetics), ivpStiff or ivpStiffA; a stiff linear part
@@ -19,6 +14,6 @@
 % forms dense N-by-N matrix exponentials), ivpExpoU, ivpExpo or ivpExpoA.
 %
 % Examples: the package's examples folder (run_examples runs them all).
-% See also ivpSolve, ivpEval, ivpRK, ivpStiff, ivpStiffA, ivpExpo, ivpExpoA, ivpExpoU.
+% See also ivpSolve, ivpEval, @COMMANDS@.
 
 % SPDX-License-Identifier: BSD-3-Clause

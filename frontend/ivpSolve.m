@@ -16,21 +16,14 @@ function varargout = ivpSolve (command, fun, tspan, x0, varargin)
 %   plot(t, X)
 %
 % The command comes first, then the user functions in the command's order:
-%   ivpSolve('ivpRK', f, tspan, x0)                 non-stiff x' = f(t, x)
-%   ivpSolve('ivpStiff', f, tspan, x0)              stiff x' = f(t, x)
-%   ivpSolve('ivpStiff', {f, J, dfdt}, tspan, x0)   the same with df/dx and df/dt
-%   ivpSolve('ivpStiffA', {f, J}, tspan, x0)        stiff autonomous x' = f(x)
-%   ivpSolve('ivpExpo', {f, J}, tspan, x0)          x' = f(t, x), a dominant linear part
-%   ivpSolve('ivpExpoA', {A, b}, tspan, x0)         linear x' = A(t) x + b(t)
-%   ivpSolve('ivpExpoU', {B, g}, tspan, x0)         x' = B x + g(t, x), B a constant matrix
+%@ solve_usage
 % Each function is a function handle (anonymous functions with captured
 % parameters too) or a name, and takes what the command gives it: (t, x),
 % or (x) for ivpStiffA, or (t) for ivpExpoA. J (df/dx) and dfdt may be left
 % out or []: they are then formed by finite differences (below).
 %
 % Inputs
-%   command  'ivpRK', 'ivpStiff', 'ivpStiffA', 'ivpExpo', 'ivpExpoA' or
-%            'ivpExpoU' (help of each), or a handle to it
+%@ solve_command_input
 %   tspan    [t0 tf], or more times, strictly increasing or decreasing
 %   x0       the state at tspan(1), a vector of N finite values
 %
@@ -176,7 +169,7 @@ function varargout = ivpSolve (command, fun, tspan, x0, varargin)
 %   fprintf('x1(3000) = %.6f after %d steps, %d + %d calls of f\n', X(end, 1), ...
 %           stats.steps, stats.evaluations.F, stats.fd_evaluations);
 %
-% See also ivpEval, ivp, ivpRK, ivpStiff, ivpStiffA, ivpExpo, ivpExpoA, ivpExpoU, odeset.
+% See also ivpEval, ivp, @COMMANDS@, odeset.
 
   wall = tic;
   if nargin < 4

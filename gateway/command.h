@@ -25,6 +25,13 @@ struct UserFunctionSpec {
   bool optional = false;    // ivpSolve may leave it out (differences stand in)
 };
 
+// One way of calling the command through ivpSolve, as its help shows it:
+// ivpSolve('<command>', <functions>, tspan, x0) followed by the problem.
+struct SolveUsage {
+  const char *functions;  // "f", "{f, J, dfdt}"
+  const char *problem;    // "stiff x' = f(t, x)"
+};
+
 inline constexpr int max_functions = 3;
 inline constexpr int name_capacity = 256;  // a name must be shorter than this
 
@@ -75,6 +82,8 @@ struct CommandTable {
   const char *name;        // in the failure messages
   const char *help_topic;  // in the count messages
   const char *engine;      // the library it runs on, for the build
+  const char *summary;     // its line in help ivp
+  const char *category;    // the heading it stands under in the package's INDEX
   bool leading_matrix;     // input #1 is the matrix B (ivpExpoU)
   std::span<const UserFunctionSpec> functions;
   const char *fixed_output_count_message = nullptr;  // ivpExpoA words it without a count
@@ -82,6 +91,7 @@ struct CommandTable {
   // One engine call with the floor hmin; the engine writes s.status.
   void (*step)(Call &call, Step &s, const double &hmin);
   const char *solve_layout;  // how ivpSolve takes its user functions, for its messages
+  std::span<const SolveUsage> solve_usage;  // its lines in help ivpSolve
 
   constexpr int leading_count() const { return static_cast<int>(functions.size()) + (leading_matrix ? 1 : 0); }
   constexpr int input_count() const { return leading_count() + common_count; }

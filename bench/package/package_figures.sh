@@ -29,9 +29,9 @@ echo "== installed in $(basename "$dir"): $(du -sb "$dir" | cut -f1) bytes ($(du
 (cd "$dir" && find . -type f -size +20k -printf '%s\t%p\n' | sort -rn)
 echo "== everything else: $(cd "$dir" && find . -type f -size -21k -printf '%s\n' | awk '{s += $1} END {print s}') bytes"
 
-echo "== MATLAB grammar of the shipped .m files"
+echo "== MATLAB grammar of the shipped .m files, as installed"
 "$top/tests/matlab_grammar.sh" "${IVP_MATLAB_SYNTAX:-$(command -v matlab-syntax || echo "$top/../shared/tools/matlab-syntax")}" \
-  "$top/gateway/help" "$top/frontend" "$top/examples" || true
+  "$dir" || true
 
 echo "== the C examples against the engines installed from $build"
 "$top/tests/install/install_test.sh" "$build" "$top" -m64

@@ -2,8 +2,12 @@
 // The six commands, one table each, in the order ivpSolve and `help ivp` list
 // them. Everything else is made from these tables: each command's module
 // (module.cpp, built once per name), ivpSolve's driver and its command table,
-// and the build's list of commands with their engines (cmake/inventory.cmake
-// reads the line of .name, .help_topic and .engine, so keep it on one line).
+// the build's list of commands with their engines, and the listings of the
+// commands: their lines in help ivp (.summary), in help ivpSolve (the
+// SolveUsage array) and in the package's INDEX (.category). cmake/inventory.cmake
+// reads those from this file: keep .name, .help_topic and .engine on one line,
+// each other field it reads on a line of its own, and each SolveUsage on one
+// line, with texts free of double quotes, backslashes and semicolons.
 // A command's help text is gateway/help/<name>.m, built from its head.
 #pragma once
 
@@ -24,13 +28,20 @@ inline void rk_step(Call &c, Step &s, const double &hmin) {
        s.work, &s.status);
 }
 
+inline constexpr SolveUsage rk_usage[] = {
+    {"f", "non-stiff x' = f(t, x)"},
+};
+
 inline constexpr CommandTable rk{
     .name = "ivpRK", .help_topic = "ivpRK", .engine = "kiv_rke",
+    .summary = "non-stiff x' = f(t, x): England's explicit Runge-Kutta pair",
+    .category = "Non-stiff problems",
     .leading_matrix = false,
     .functions = rk_functions,
     .work_size = kiv_work_srke,
     .step = rk_step,
     .solve_layout = "@(t, x) f",
+    .solve_usage = rk_usage,
 };
 
 // ivpStiff('F', 'FJ', 'FT', T0, T, X, H, Hmin, Hmax, eps, P): stiff
@@ -46,13 +57,21 @@ inline void stiff_step(Call &c, Step &s, const double &hmin) {
         &s.run.hmax, &s.eps, &s.p, s.x, &s.run.t0, &s.run.h, s.work, &s.status);
 }
 
+inline constexpr SolveUsage stiff_usage[] = {
+    {"f", "stiff x' = f(t, x)"},
+    {"{f, J, dfdt}", "the same with df/dx and df/dt"},
+};
+
 inline constexpr CommandTable stiff{
     .name = "ivpStiff", .help_topic = "ivpStiff", .engine = "kiv_stf",
+    .summary = "stiff x' = f(t, x): Rosenbrock method RODASP, with FJ and FT",
+    .category = "Stiff problems",
     .leading_matrix = false,
     .functions = stiff_functions,
     .work_size = kiv_work_sstfn,
     .step = stiff_step,
     .solve_layout = "{F, FJ, FT} (FJ and FT may be left out or [])",
+    .solve_usage = stiff_usage,
 };
 
 // ivpStiffA('F', 'FJ', T0, T, X, H, Hmin, Hmax, eps, P): stiff autonomous
@@ -67,13 +86,20 @@ inline void stiff_a_step(Call &c, Step &s, const double &hmin) {
         &s.run.h, s.work, &s.status);
 }
 
+inline constexpr SolveUsage stiff_a_usage[] = {
+    {"{f, J}", "stiff autonomous x' = f(x)"},
+};
+
 inline constexpr CommandTable stiff_a{
     .name = "ivpStiffA", .help_topic = "ivpStiff", .engine = "kiv_stf",
+    .summary = "stiff autonomous x' = f(x): the same method, no FT",
+    .category = "Stiff problems",
     .leading_matrix = false,
     .functions = stiff_a_functions,
     .work_size = kiv_work_sstfa,
     .step = stiff_a_step,
     .solve_layout = "{F, FJ} of x alone (FJ may be left out or [])",
+    .solve_usage = stiff_a_usage,
 };
 
 // ivpExpo('F', 'FJ', T0, T, X, H, Hmin, Hmax, eps, P): x' = f(t, x) by the
@@ -88,13 +114,20 @@ inline void expo_step(Call &c, Step &s, const double &hmin) {
         &s.run.t0, &s.run.h, s.work, &s.status);
 }
 
+inline constexpr SolveUsage expo_usage[] = {
+    {"{f, J}", "x' = f(t, x), a dominant linear part"},
+};
+
 inline constexpr CommandTable expo{
     .name = "ivpExpo", .help_topic = "ivpExpo", .engine = "kiv_xpo",
+    .summary = "x' = f(t, x) with a dominant linear part: Lawson exponential method",
+    .category = "Exponential methods",
     .leading_matrix = false,
     .functions = expo_functions,
     .work_size = kiv_work_sxpon,
     .step = expo_step,
     .solve_layout = "{F, FJ} (FJ may be left out or [])",
+    .solve_usage = expo_usage,
 };
 
 // ivpExpoA('FA', 'FI', T0, T, X, H, Hmin, Hmax, eps, P): x' = A(t) x + b(t)
@@ -109,14 +142,21 @@ inline void expo_a_step(Call &c, Step &s, const double &hmin) {
         &s.run.h, s.work, &s.status);
 }
 
+inline constexpr SolveUsage expo_a_usage[] = {
+    {"{A, b}", "linear x' = A(t) x + b(t)"},
+};
+
 inline constexpr CommandTable expo_a{
     .name = "ivpExpoA", .help_topic = "ivpExpoA", .engine = "kiv_xpo",
+    .summary = "linear x' = A(t) x + b(t): exponential method, A at midpoints",
+    .category = "Exponential methods",
     .leading_matrix = false,
     .functions = expo_a_functions,
     .fixed_output_count_message = msg::expo_a_output_count,
     .work_size = kiv_work_sxpoi,
     .step = expo_a_step,
     .solve_layout = "{FA, FI}, both of t alone",
+    .solve_usage = expo_a_usage,
 };
 
 // ivpExpoU(B, 'FU', T0, T, X, H, Hmin, Hmax, eps, P): x' = B x + g(t, x).
@@ -129,13 +169,20 @@ inline void expo_u_step(Call &c, Step &s, const double &hmin) {
         s.work, &s.status);
 }
 
+inline constexpr SolveUsage expo_u_usage[] = {
+    {"{B, g}", "x' = B x + g(t, x), B a constant matrix"},
+};
+
 inline constexpr CommandTable expo_u{
     .name = "ivpExpoU", .help_topic = "ivpExpoU", .engine = "kiv_xpo",
+    .summary = "x' = B x + g(t, x), B constant: exponential method, B x exact",
+    .category = "Exponential methods",
     .leading_matrix = true,
     .functions = expo_u_functions,
     .work_size = kiv_work_sxpou,
     .step = expo_u_step,
     .solve_layout = "{B, FU} with B the N-by-N matrix",
+    .solve_usage = expo_u_usage,
 };
 
 inline constexpr const CommandTable *all[] = {&rk, &stiff, &stiff_a, &expo, &expo_a, &expo_u};

@@ -116,9 +116,10 @@ const CommandTable *find_command(const mxArray *request) {
 
 // The commands' tables as ivpSolve reads them: per command its name,
 // user-function labels, their arguments (tx: (t, x), x: (x), t: (t)), which
-// may be left out, whether B comes first, and the layout its messages show.
+// may be left out, whether B comes first, and the layout its messages show;
+// and how the help texts list it, which the help tests compare.
 mxArray *command_list() {
-  const char *names[] = {"name", "labels", "forms", "optional", "leading_matrix", "layout"};
+  const char *names[] = {"name", "labels", "forms", "optional", "leading_matrix", "layout", "summary", "category", "usage"};
   const std::size_t count = std::size(commands::all);
   mxArray *list = mxCreateStructMatrix(1, count, std::size(names), names);
   for (std::size_t c = 0; c < count; ++c) {
@@ -143,6 +144,15 @@ mxArray *command_list() {
     mxSetField(list, c, "optional", optional);
     mxSetField(list, c, "leading_matrix", mxCreateLogicalScalar(table.leading_matrix));
     mxSetField(list, c, "layout", mxCreateString(table.solve_layout));
+    mxSetField(list, c, "summary", mxCreateString(table.summary));
+    mxSetField(list, c, "category", mxCreateString(table.category));
+    // One row a way of calling it: its functions, its problem.
+    mxArray *usage = mxCreateCellMatrix(table.solve_usage.size(), 2);
+    for (std::size_t u = 0; u < table.solve_usage.size(); ++u) {
+      mxSetCell(usage, u, mxCreateString(table.solve_usage[u].functions));
+      mxSetCell(usage, u + table.solve_usage.size(), mxCreateString(table.solve_usage[u].problem));
+    }
+    mxSetField(list, c, "usage", usage);
   }
   return list;
 }

@@ -48,14 +48,10 @@ end
 function tally = check_command_list (built, tally)
   % The commands' tables (commands.h), as ivpSolve's driver hands them to
   % ivpSolve, agree with this suite's own table (command_table.m) on each
-  % built command's user functions; help ivp and help ivpSolve name every
-  % command of the tables.
-  here = cd (fullfile (fileparts (which ('ivpSolve')), 'private'));
-  unwind_protect
-    list = ivpDriver ('commands');
-  unwind_protect_cleanup
-    cd (here);
-  end_unwind_protect
+  % built command's user functions; help ivp shows each command with its
+  % summary, and help ivpSolve each of its ways of calling and its name among
+  % the commands it takes, as the tables give them.
+  list = driver_commands ();
   known = command_table ({list.name});
   tally = check (tally, numel (known) == numel (list), ...
                  'the driver lists %d commands, command_table.m knows %d of them', numel (list), numel (known));
@@ -72,12 +68,35 @@ function tally = check_command_list (built, tally)
   end
   overview = get_help_text ('ivp');
   solve = get_help_text ('ivpSolve');
+  inputs = regexp (solve, '\n\s+command\s.*?\n\s+tspan\s', 'match', 'once');
+  see_also = regexp ({overview, solve}, '\n\s*See also [^\n]*', 'match', 'once');
   for k = 1:numel (list)
-    tally = check (tally, ! isempty (regexp (overview, ['\n\s+' list(k).name '\s'], 'once')), ...
-                   'help ivp does not list %s', list(k).name);
-    tally = check (tally, ! isempty (strfind (solve, ['ivpSolve(''' list(k).name ''''])), ...
-                   'help ivpSolve does not show ivpSolve(''%s'', ...)', list(k).name);
+    name = list(k).name;
+    line = ['\n\s+' name '\s+' regexptranslate('escape', list(k).summary) '\n'];
+    tally = check (tally, ! isempty (regexp (overview, line, 'once')), ...
+                   'help ivp does not show "%s  %s" on a line', name, list(k).summary);
+    for u = 1:rows (list(k).usage)
+      [functions, problem] = list(k).usage{u, :};
+      call = sprintf ('ivpSolve(''%s'', %s, tspan, x0)', name, functions);
+      line = ['\n\s+' regexptranslate('escape', call) '\s+' regexptranslate('escape', problem) '\n'];
+      tally = check (tally, ! isempty (regexp (solve, line, 'once')), ...
+                     'help ivpSolve does not show "%s  %s" on a line', call, problem);
+    end
+    tally = check (tally, ! isempty (strfind (inputs, ['''' name ''''])), ...
+                   'help ivpSolve''s input "command" does not name %s:\n%s', name, inputs);
+    tally = check (tally, all (! cellfun (@isempty, regexp (see_also, ['\<' name '\>'], 'once'))), ...
+                   'the See also lines of help ivp and help ivpSolve do not both name %s', name);
   end
+end
+
+function list = driver_commands ()
+  % The command tables as ivpSolve's driver, private to ivpSolve, hands them over.
+  here = cd (fullfile (fileparts (which ('ivpSolve')), 'private'));
+  unwind_protect
+    list = ivpDriver ('commands');
+  unwind_protect_cleanup
+    cd (here);
+  end_unwind_protect
 end
 
 function code = demo_code (file)

@@ -81,6 +81,19 @@ function test_package (tarball, prefix)
   end
   tally = check (tally, all (ismember ([{'ivp', 'ivpSolve', 'ivpEval'}, names], listed)) && ! any (strncmp (listed, 'ivpSolveT', 9)) ...
                         && ! any (strncmp (listed, 'ivpSolveX', 9)), 'the INDEX lists %s', strjoin (listed, ' '));
+  % Each command under the category of its table, as the driver hands it over.
+  previous = cd (fullfile (fileparts (which ('ivpSolve')), 'private'));
+  unwind_protect
+    tables = ivpDriver ('commands');
+  unwind_protect_cleanup
+    cd (previous);
+  end_unwind_protect
+  categories = cellfun (@(p) p.category, desc{1}.provides, 'UniformOutput', false);
+  for k = 1:numel (tables)
+    under = strcmp (categories, tables(k).category);
+    tally = check (tally, nnz (under) == 1 && ismember (tables(k).name, desc{1}.provides{find (under, 1)}.functions), ...
+                          'the INDEX does not list %s under "%s"', tables(k).name, tables(k).category);
+  end
   % doc runs info on the doc.info beside the function and searches its index
   % (interactively): the index leads to the node that holds the help text.
   info_file = fullfile (fileparts (which ('ivpSolve')), 'doc.info');
