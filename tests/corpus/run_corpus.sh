@@ -24,7 +24,7 @@ case "${1:-}" in
       "$here/engine_corpus.cpp" -o "$out/engine_corpus" -L"$engines" \
       -lkiv_rke_em64t_ilp64 -lkiv_xpo_em64t_ilp64 -lkiv_stf_em64t_ilp64 -Wl,-rpath,"$engines"
     "$out/engine_corpus" > "$out/engines.txt"
-    octave-cli --no-window-system --eval "addpath ('$top/examples'); addpath ('$top/tests/octave/fixtures');
+    octave-cli --no-window-system --eval "addpath ('$top/examples'); addpath ('$top/tests/octave/fixtures'); addpath ('$top/bench/problems');
       addpath ('$top/tests/octave'); addpath ('$here'); addpath ('$engines');
       command_corpus ('$out/commands.txt')"
     ;;

@@ -54,7 +54,7 @@ function test_behaviour (built)
         tally = check (tally, isequal (got, expected), '%s: result class %s read wrongly', c.name, pairs{i, 1});
       end
       got = feval (c.name, with (ok, vec_at, 'u_int'){:});
-      tally = check (tally, isequal (got, feval (c.name, with (ok, vec_at, 'u_vec_t0'){:})), ...
+      tally = check (tally, isequal (got, feval (c.name, with (ok, vec_at, 'zero_time_derivative'){:})), ...
                      '%s: int32 zero result gives %s', c.name, mat2str (got'));
     end
 

@@ -13,8 +13,8 @@ function test_memory (built)
     'ivpRK', 'refusal', {'u_vec_tx', 0, 1, 1, 0, 1e-12, 1, 1e-8, 1}
     'ivpRK', 'failure', {'u_vec_tx', 0, 1, 1, 1, 0.25, 1, -1, 1}
     'ivpRK', 'user error', {'u_fails', 0, 1, 1, 1, 0.25, 1, 1e-4, 1}
-    'ivpStiff', 'success', {'u_vec_tx', 'u_mat_tx', 'u_vec_t0', 0, 1, [1; 2], 1, 1e-12, 1, 1e-4, 1}
-    'ivpExpoU', 'success', {-eye(2), 'u_vec_t0', 0, 1, [1; 2], 1, 1e-12, 1, 1e-4, 1}
+    'ivpStiff', 'success', {'u_vec_tx', 'u_mat_tx', 'zero_time_derivative', 0, 1, [1; 2], 1, 1e-12, 1, 1e-4, 1}
+    'ivpExpoU', 'success', {-eye(2), 'zero_time_derivative', 0, 1, [1; 2], 1, 1e-12, 1, 1e-4, 1}
     % ivpSolve's driver on every way its run ends: the steps, an output grid
     % with differences and runs to output times, a solution structure with an
     % event, a failure, a result of the wrong size, a user function's error.

@@ -11,11 +11,12 @@ function test_reproducers (built)
   rober_40 = [0.7158270687193099; 0.9185534764557338e-05; 0.2841637457342867];
   t_unix = 1.7e9;                              % a Unix time in seconds
   fast = exp (-1000 * ((t_unix + 1e-2) - t_unix));  % x' = -1000 x over the interval t can make
-  % what, command, inputs, expected: a message (char), messages of which any
-  % will do (cell: whether a floor try at eps = 0 has an error of exactly
-  % zero depends on the last bits of the flavour's OpenBLAS), or the state at
-  % T (column) within the tolerance given as the fifth element (relative to
-  % the solution's size: the run's eps and some steps' worth of rounding).
+  % A row a case, read as the fields what, command, inputs, expected and
+  % tolerance. Expected: a message (char), messages of which any will do
+  % (cell: whether a floor try at eps = 0 has an error of exactly zero
+  % depends on the last bits of the flavour's OpenBLAS), or the state at T
+  % (column) within the tolerance (relative to the solution's size: the
+  % run's eps and some steps' worth of rounding).
   cases = {
     % A floor longer than what remains of the interval must not step past T.
     'floor past T, state only', 'ivpStiffA', {'u_vec_x', 'u_mat_x', 0, 1, [1; 2], 1, 1e308, 1, 1e-10, 1}, 'ivpStiffA failed to converge', []
@@ -23,7 +24,7 @@ function test_reproducers (built)
     % A NaN tolerance would accept every step.
     'eps NaN, England', 'ivpRK', {'plus', 0, 1, 1, 1, 1e-12, 1, NaN, 1}, 'Input #8 (eps) is NaN.', []
     'eps NaN, Lawson', 'ivpExpo', {'rp_square', 'rp_square_jac', 0, 0.9, 1, 1, 1e-12, 1, NaN, 1}, 'Input #9 (eps) is NaN.', []
-    'P NaN', 'ivpStiff', {'u_vec_tx', 'u_mat_tx', 'u_vec_t0', 0, 1, 1, 1, 0, 1, 1e-8, NaN}, 'Input #11 (P) is NaN.', []
+    'P NaN', 'ivpStiff', {'u_vec_tx', 'u_mat_tx', 'zero_time_derivative', 0, 1, 1, 1, 0, 1, 1e-8, NaN}, 'Input #11 (P) is NaN.', []
     'Hmin NaN', 'ivpExpoA', {'rp_rough_a', 'rp_rough_b', 0, 1, 1, 1, NaN, 1, 1e-8, 1}, 'Input #7 (Hmin) is NaN.', []
     'Hmax NaN', 'ivpStiffA', {'u_vec_x', 'u_mat_x', 0, 1, 1, 1, 0, NaN, 1e-8, 1}, 'Input #8 (Hmax) is NaN.', []
     % Complex values were cut to their real parts.
@@ -44,14 +45,14 @@ function test_reproducers (built)
     % Stiff runs whose first steps are 1e-17 of the interval still finish,
     % against the reference of the test set for IVP solvers (Mazzia and
     % Magherini, problem ROBER at t = 1e11).
-    'Robertson to 1e11', 'ivpStiff', {'robertson_t', 'robertson_t_jacobian', 'u_vec_t0', 0, 1e11, rob, 1e-6, 0, 1e11, 1e-8, 1e-3}, rober, 1e-7
+    'Robertson to 1e11', 'ivpStiff', {'robertson_t', 'robertson_t_jacobian', 'zero_time_derivative', 0, 1e11, rob, 1e-6, 0, 1e11, 1e-8, 1e-3}, rober, 1e-7
     'Robertson to 1e11, autonomous', 'ivpStiffA', {'robertson_rhs', 'robertson_jacobian', 0, 1e11, rob, 1e-6, 0, 1e11, 1e-8, 1e-3}, rober, 1e-7
     % Arrays of more than two dimensions passed as matrices.
     '3-d B', 'ivpExpoU', {ones(2, 1, 2), 'minus', 0, 1, [1; 1], 1, 1e-12, 1, 1e-10, 1}, 'Input #1 (''B'') is not square matrix.', []
     '3-d Jacobian', 'ivpExpo', {'u_vec_tx', 'rp_jac_3d', 0, 1, [1; 2], 1, 1e-12, 1, 1e-8, 1}, 'Function ''rp_jac_3d'' must return matrix of size 2 by 2', []
     % The Rosenbrock engine failed where the others pass.
-    'zero state with P = 0', 'ivpStiff', {'u_vec_tx', 'u_mat_tx', 'u_vec_t0', 0, 1, [0; 0], 1, 0, 1, 1e-10, 0}, [0; 0], 0
-    'interval of 4.9e-324', 'ivpStiff', {'u_vec_tx', 'u_mat_tx', 'u_vec_t0', 0, 4.9e-324, [1; 2], 1, 0, 1, 1e-10, 1}, [1; 2], 0
+    'zero state with P = 0', 'ivpStiff', {'u_vec_tx', 'u_mat_tx', 'zero_time_derivative', 0, 1, [0; 0], 1, 0, 1, 1e-10, 0}, [0; 0], 0
+    'interval of 4.9e-324', 'ivpStiff', {'u_vec_tx', 'u_mat_tx', 'zero_time_derivative', 0, 4.9e-324, [1; 2], 1, 0, 1, 1e-10, 1}, [1; 2], 0
     'interval of -1e-310 from a tiny state', 'ivpStiffA', {'u_vec_x', 'u_mat_x', 0, -1e-310, [1e-310; 2], 1, 0, 1, 1e-10, 1}, [1e-310; 2], 4 * u
     % The Rosenbrock commands: a first step as long as the interval left
     % Robertson's y2 below its unstable equilibrium at loose eps, and the run
@@ -60,11 +61,11 @@ function test_reproducers (built)
     % entry of Inf froze its component; f near the largest double with
     % Hmin = 0 never ended; a state near it overflows the stages (the help
     % says so).
-    'Robertson, first step the interval, eps 1e-3', 'ivpStiff', {'robertson_t', 'robertson_t_jacobian', 'u_vec_t0', 0, 0.01, rob, 0.01, 1e-14, 0.01, 1e-3, 1e-3}, rober_001, 50 * 1e-3
+    'Robertson, first step the interval, eps 1e-3', 'ivpStiff', {'robertson_t', 'robertson_t_jacobian', 'zero_time_derivative', 0, 0.01, rob, 0.01, 1e-14, 0.01, 1e-3, 1e-3}, rober_001, 50 * 1e-3
     'Robertson to 1e4, first step the interval, eps 1e-2', 'ivpStiffA', {'robertson_rhs', 'robertson_jacobian', 0, 1e4, rob, 1e4, 1e-14, 1e4, 1e-2, 1}, rober_1e4, 50 * 1e-2
-    'infinite Jacobian entry', 'ivpStiff', {'u_vec_tx', 'rp_jac_inf', 'u_vec_t0', 0, 1, [1; 2], 1, 0, 1, 1e-10, 1}, 'ivpStiff failed to converge', []
-    'f near the largest double, Hmin 0', 'ivpStiff', {'rp_near_overflow', 'u_vec_t0', 'u_vec_t0', 0, 1, 1, 1, 0, 1, 1e-10, 1}, 'ivpStiff failed to converge', []
-    'state near the largest double', 'ivpStiff', {'u_vec_tx', 'u_mat_tx', 'u_vec_t0', 0, 1, [1e308; -1e308], 1, 0, 1, 1e-10, 1}, 'ivpStiff failed to converge', []
+    'infinite Jacobian entry', 'ivpStiff', {'u_vec_tx', 'rp_jac_inf', 'zero_time_derivative', 0, 1, [1; 2], 1, 0, 1, 1e-10, 1}, 'ivpStiff failed to converge', []
+    'f near the largest double, Hmin 0', 'ivpStiff', {'rp_near_overflow', 'zero_time_derivative', 'zero_time_derivative', 0, 1, 1, 1, 0, 1, 1e-10, 1}, 'ivpStiff failed to converge', []
+    'state near the largest double', 'ivpStiff', {'u_vec_tx', 'u_mat_tx', 'zero_time_derivative', 0, 1, [1e308; -1e308], 1, 0, 1, 1e-10, 1}, 'ivpStiff failed to converge', []
     'state near the largest double, autonomous', 'ivpStiffA', {'u_vec_x', 'u_mat_x', 0, 1, [1e308; -1e308], 1, 0, 1, 1e-10, 1}, 'ivpStiffA failed to converge', []
     % The state advanced by the step, T0 by what t could make of it: from
     % t0 = 1e15 (where 0.3 rounds to 0.25) the answers were 3% to 14% off.
@@ -72,21 +73,21 @@ function test_reproducers (built)
     'x'' = -x from 1e15, Lawson', 'ivpExpo', {'u_vec_tx', 'u_mat_tx', 1e15, 1e15 + 1, 1, 0.3, 0, 1, 1e-4, 1}, exp(-1), 1e-4
     'x'' = -x from 1e15, A(t) x + b(t)', 'ivpExpoA', {'rp_rough_a', 'rp_zero_b', 1e15, 1e15 + 1, 1, 0.3, 0, 1, 1e-4, 1}, exp(-1), 1e-4
     'x'' = -x from 1e15, constant matrix', 'ivpExpoU', {0, 'u_vec_tx', 1e15, 1e15 + 1, 1, 0.3, 0, 1, 1e-4, 1}, exp(-1), 1e-4
-    'x'' = -x from 1e15, Rosenbrock', 'ivpStiff', {'u_vec_tx', 'u_mat_tx', 'u_vec_t0', 1e15, 1e15 + 1, 1, 0.3, 0, 1, 1e-4, 1}, exp(-1), 1e-4
+    'x'' = -x from 1e15, Rosenbrock', 'ivpStiff', {'u_vec_tx', 'u_mat_tx', 'zero_time_derivative', 1e15, 1e15 + 1, 1, 0.3, 0, 1, 1e-4, 1}, exp(-1), 1e-4
     'x'' = -x from 1e15, state only', 'ivpStiffA', {'u_vec_x', 'u_mat_x', 1e15, 1e15 + 1, 1, 0.3, 0, 1, 1e-4, 1}, exp(-1), 1e-4
     % From a Unix time, as accurate as from 0 (8.5e-3 and 2e-4 off before).
     'x'' = -1000 x from a Unix time, England', 'ivpRK', {'rp_fast', t_unix, t_unix + 1e-2, 1, 1e-3, 0, 1, 1e-10, 1}, fast, 1e-6
-    'x'' = -1000 x from a Unix time, Rosenbrock', 'ivpStiff', {'rp_fast', 'rp_fast_jac', 'u_vec_t0', t_unix, t_unix + 1e-2, 1, 1e-3, 0, 1, 1e-10, 1}, fast, 1e-6
-    'x'' = -1000 x from a Unix time, exact steps', 'ivpExpoU', {-1000, 'u_vec_t0', t_unix, t_unix + 1e-2, 1, 1e-3, 0, 1, 1e-10, 1}, fast, 64 * u
+    'x'' = -1000 x from a Unix time, Rosenbrock', 'ivpStiff', {'rp_fast', 'rp_fast_jac', 'zero_time_derivative', t_unix, t_unix + 1e-2, 1, 1e-3, 0, 1, 1e-10, 1}, fast, 1e-6
+    'x'' = -1000 x from a Unix time, exact steps', 'ivpExpoU', {-1000, 'zero_time_derivative', t_unix, t_unix + 1e-2, 1, 1e-3, 0, 1, 1e-10, 1}, fast, 64 * u
     % Steps that grow, and a state at rest, are progress.
     'a step that doubles from the least subnormal, England', 'ivpRK', {'u_vec_tx', 0, 1, [1; 2], 4.9e-324, 0, 1, 1e-10, 1}, exp(-1) * [1; 2], 1e-10
     'a step that doubles from the least subnormal, Lawson', 'ivpExpo', {'u_vec_tx', 'u_mat_tx', 0, 1, [1; 2], 4.9e-324, 0, 1, 1e-10, 1}, exp(-1) * [1; 2], 1e-10
-    'a state at rest over 1e308, England', 'ivpRK', {'u_vec_t0', 0, 1e308, [0; 0], 1, 1e-12, Inf, 1e-10, 1}, [0; 0], 0
-    'a state at rest over 1e308, constant matrix', 'ivpExpoU', {zeros(2), 'u_vec_t0', 0, 1e308, [0; 0], 1, 1e-12, Inf, 1e-10, 1}, [0; 0], 0
+    'a state at rest over 1e308, England', 'ivpRK', {'zero_time_derivative', 0, 1e308, [0; 0], 1, 1e-12, Inf, 1e-10, 1}, [0; 0], 0
+    'a state at rest over 1e308, constant matrix', 'ivpExpoU', {zeros(2), 'zero_time_derivative', 0, 1e308, [0; 0], 1, 1e-12, Inf, 1e-10, 1}, [0; 0], 0
     % A NaN step was taken as given.
     'H NaN, England', 'ivpRK', {'u_vec_tx', 0, 1, 1, NaN, 1e-12, 1, 1e-8, 1}, 'Input #5 (H) is NaN.', []
     'H NaN, Lawson', 'ivpExpo', {'u_vec_tx', 'u_mat_tx', 0, 1, 1, NaN, 1e-12, 1, 1e-8, 1}, 'Input #6 (H) is NaN.', []
-    'H NaN, Rosenbrock', 'ivpStiff', {'u_vec_tx', 'u_mat_tx', 'u_vec_t0', 0, 1, 1, NaN, 1e-12, 1, 1e-8, 1}, 'Input #7 (H) is NaN.', []
+    'H NaN, Rosenbrock', 'ivpStiff', {'u_vec_tx', 'u_mat_tx', 'zero_time_derivative', 0, 1, 1, NaN, 1e-12, 1, 1e-8, 1}, 'Input #7 (H) is NaN.', []
     % Nothing to integrate: X as given, also at eps = 0.
     'T = T0 with eps 0', 'ivpRK', {'u_vec_tx', 0, 0, [1; 2], 0, 0, 0, 0, 0}, [1; 2], 0
     % An H above Hmax is tried as given (the help says so): the first step,
@@ -94,22 +95,19 @@ function test_reproducers (built)
     'H above Hmax passes over a pulse', 'ivpRK', {'rp_pulse', 0, 1, 0, 1, 0, 1e-3, 1e-6, 1}, 0, 0
     'H lowered with Hmax finds the pulse', 'ivpRK', {'rp_pulse', 0, 1, 0, 1e-3, 0, 1e-3, 1e-6, 1}, 1, 1e-6
   };
-  for i = 1:rows (cases)
-    [what, name, args, expected, tolerance] = cases{i, :};
-    if (! ismember (name, built))
-      continue;
-    end
-    label = sprintf ('%s: %s', name, what);
-    if (ischar (expected) || iscell (expected))
-      messages = cellfun (@(m) [name ': ' m], cellstr (expected), 'UniformOutput', false);
-      tally = expect_error (tally, label, messages, 1, name, args);
+  cases = cell2struct (cases, {'what', 'command', 'inputs', 'expected', 'tolerance'}, 2)';
+  for c = cases(ismember ({cases.command}, built))
+    label = sprintf ('%s: %s', c.command, c.what);
+    if (ischar (c.expected) || iscell (c.expected))
+      messages = cellfun (@(m) [c.command ': ' m], cellstr (c.expected), 'UniformOutput', false);
+      tally = expect_error (tally, label, messages, 1, c.command, c.inputs);
       continue;
     end
     try
-      got = feval (name, args{:});
-      error_at_t = max (abs (got - expected)) / max (abs (expected));
-      tally = check (tally, error_at_t <= tolerance || (tolerance == 0 && isequal (got, expected)), ...
-                     '%s: %s, expected %s', label, mat2str (got', 10), mat2str (expected', 10));
+      got = feval (c.command, c.inputs{:});
+      error_at_t = max (abs (got - c.expected)) / max (abs (c.expected));
+      tally = check (tally, error_at_t <= c.tolerance || (c.tolerance == 0 && isequal (got, c.expected)), ...
+                     '%s: %s, expected %s', label, mat2str (got', 10), mat2str (c.expected', 10));
     catch err
       tally = check (tally, false, '%s: %s', label, err.message);
     end
@@ -118,7 +116,7 @@ function test_reproducers (built)
   % progress" (the same first step), against the test set's reference at 40.
   if (ismember ('ivpStiff', built))
     try
-      [~, X] = ivpSolve ('ivpStiff', {@robertson_t, @robertson_t_jacobian, @u_vec_t0}, [0 40], rob, 'Eps', 1e-3);
+      [~, X] = ivpSolve ('ivpStiff', {@robertson_t, @robertson_t_jacobian, @zero_time_derivative}, [0 40], rob, 'Eps', 1e-3);
       tally = check (tally, max (abs (X(end, :)' - rober_40)) <= 50 * 1e-3, 'ivpSolve, Robertson at Eps 1e-3: %s', ...
                      mat2str (X(end, :), 10));
     catch err

@@ -8,7 +8,11 @@ function args = valid_inputs (c, n)
     args{end+1} = -eye (n);
   end
   for k = 1:numel (c.kinds)
-    args{end+1} = ['u_' c.kinds{k}];
+    if (strcmp (c.kinds{k}, 'vec_t0'))
+      args{end+1} = 'zero_time_derivative';   % of the problem set (bench/problems)
+    else
+      args{end+1} = ['u_' c.kinds{k}];
+    end
   end
   args = [args, {0, 1, ones(n, 1), 0.5, 1e-8, 1, 1e-8, 1}];
 end

@@ -11,5 +11,5 @@ trap 'rm -rf "$work"' EXIT
 tarball=$("$top/scripts/make-package" "$work")
 cd "$work"
 octave-cli --norc --no-history --quiet --no-window-system --eval "
-  addpath ('$here', '$top/tests/octave', '$top/tests/octave/fixtures');
+  addpath ('$here', '$top/tests/octave', '$top/tests/octave/fixtures', '$top/bench/problems');
   test_package ('$tarball', '$work/prefix')"
