@@ -89,16 +89,6 @@ function tally = check_command_list (built, tally)
   end
 end
 
-function list = driver_commands ()
-  % The command tables as ivpSolve's driver, private to ivpSolve, hands them over.
-  here = cd (fullfile (fileparts (which ('ivpSolve')), 'private'));
-  unwind_protect
-    list = ivpDriver ('commands');
-  unwind_protect_cleanup
-    cd (here);
-  end_unwind_protect
-end
-
 function code = demo_code (file)
   % The code of the demo blocks of FILE, one line a line.
   lines = strsplit (fileread (file), "\n");

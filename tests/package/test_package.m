@@ -82,12 +82,7 @@ function test_package (tarball, prefix)
   tally = check (tally, all (ismember ([{'ivp', 'ivpSolve', 'ivpEval'}, names], listed)) && ! any (strncmp (listed, 'ivpSolveT', 9)) ...
                         && ! any (strncmp (listed, 'ivpSolveX', 9)), 'the INDEX lists %s', strjoin (listed, ' '));
   % Each command under the category of its table, as the driver hands it over.
-  previous = cd (fullfile (fileparts (which ('ivpSolve')), 'private'));
-  unwind_protect
-    tables = ivpDriver ('commands');
-  unwind_protect_cleanup
-    cd (previous);
-  end_unwind_protect
+  tables = driver_commands ();
   categories = cellfun (@(p) p.category, desc{1}.provides, 'UniformOutput', false);
   for k = 1:numel (tables)
     under = strcmp (categories, tables(k).category);
