@@ -1,6 +1,6 @@
 // SPDX-License-Identifier: BSD-3-Clause
 // Sums and products carried to twice the precision, for the exact formulas
-// of the matrix exponential (exact_exp.cpp): there e^mu, cosh(q) and sinh(x)
+// of the matrix exponential (exact_exp.h): there e^mu, cosh(q) and sinh(x)
 // magnify the rounding errors of their arguments by |mu|, q and |x|, so the
 // arguments are formed as hi + lo. Inline, since they sit inside arithmetic
 // that a call would only slow.

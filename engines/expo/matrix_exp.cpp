@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: BSD-3-Clause
 // The entry of the matrix exponential: it picks the case (1-by-1, 2-by-2,
 // triangular, the shift by the mean of the diagonal) and owns the scratch, so
-// that the Pade core (pade.cpp) and the exact formulas (exact_exp.cpp) only
+// that the Pade core (pade.cpp) and the exact formulas (exact_exp.h) only
 // compute.
 #include "matrix_exp.h"
 
