@@ -88,13 +88,8 @@ Run integrate(const Problem &pb, double eps, const kiv::rodas::Table *table = nu
   const kiv::End end = kiv::integrate(run, pb.t_end, [&](const double &hmin) {
     kiv_int status;
     const double call_eps = extras.eps_factor ? eps * extras.eps_factor(x) : eps;
-    if (extras.policy == nullptr) {
-      kiv::rosenbrock::step(tab, problem, n, hmin, run.hmax, call_eps, pb.p, x.data(), &run.t0, &run.h, work.data(),
-                            &status);
-    } else {
-      kiv::rosenbrock::step_under(*extras.policy, tab, problem, n, hmin, run.hmax, call_eps, pb.p, x.data(), &run.t0,
-                                  &run.h, work.data(), &status);
-    }
+    kiv::rosenbrock::step_under(extras.policy, tab, problem, n, hmin, run.hmax, call_eps, pb.p, x.data(), &run.t0,
+                                &run.h, work.data(), &status);
     if (status == KIV_STATUS_OK && extras.solution) worst = std::max(worst, std::fabs(x[0] - extras.solution(run.t0)));
     return status;
   });

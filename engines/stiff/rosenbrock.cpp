@@ -219,10 +219,10 @@ void step(const rodas::Table &tab, const Problem &problem, const kiv_int &n, con
   step_with(nullptr, tab, problem, n, hmin, hmax, eps, p, x, t0, h, work, status);
 }
 
-void step_under(const control::ErrorBased &policy, const rodas::Table &tab, const Problem &problem,
+void step_under(const control::ErrorBased *policy, const rodas::Table &tab, const Problem &problem,
                 const kiv_int &n, const double &hmin, const double &hmax, const double &eps, const double &p,
                 double *x, double *t0, double *h, double *work, kiv_int *status) {
-  step_with(&policy, tab, problem, n, hmin, hmax, eps, p, x, t0, h, work, status);
+  step_with(policy, tab, problem, n, hmin, hmax, eps, p, x, t0, h, work, status);
 }
 
 }  // namespace kiv::rosenbrock

@@ -9,8 +9,9 @@
 
 namespace kiv::rosenbrock {
 
-// rosenbrock::step with POLICY in place of control::rosenbrock.
-void step_under(const control::ErrorBased &policy, const rodas::Table &tab, const Problem &problem,
+// rosenbrock::step with POLICY in place of control::rosenbrock, or under the
+// engine's own where POLICY is null.
+void step_under(const control::ErrorBased *policy, const rodas::Table &tab, const Problem &problem,
                 const kiv_int &n, const double &hmin, const double &hmax, const double &eps, const double &p,
                 double *x, double *t0, double *h, double *work, kiv_int *status);
 

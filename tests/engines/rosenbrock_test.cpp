@@ -64,12 +64,8 @@ Outcome sstfn(Scalarish &s, Vec x, double t0, double h, double hmin, double hmax
           &out.h, work.data(), &out.status);
   } else {
     const rosenbrock::Problem problem{&s.pass, Scalarish::F, Scalarish::FJ, Scalarish::FT, nullptr, nullptr};
-    if (policy == nullptr) {
-      rosenbrock::step(*table, problem, n, hmin, hmax, eps, p, x.data(), &out.t0, &out.h, work.data(), &out.status);
-    } else {
-      rosenbrock::step_under(*policy, *table, problem, n, hmin, hmax, eps, p, x.data(), &out.t0, &out.h, work.data(),
-                             &out.status);
-    }
+    rosenbrock::step_under(policy, *table, problem, n, hmin, hmax, eps, p, x.data(), &out.t0, &out.h, work.data(),
+                           &out.status);
   }
   EXPECT_TRUE(work.fences_intact());
   out.x = x;
