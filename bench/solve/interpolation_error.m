@@ -9,34 +9,27 @@ function interpolation_error ()
   % polynomial where a run of the engine to the step's middle confirms it,
   % else from the engine run from the step's start. The cubic alone is in
   % the column "cubic alone" (from the solution structure's data).
-  w = 3;
-  lambda = 1e4;
-  M = [-1000, 0, 0; 0, -0.1, 1; 0, -1, -0.1];
-  rotation = @(t) cell2mat (arrayfun (@(s) expm (M * s) * [1; 1; 0], t, 'UniformOutput', false));
-  Mr = [-1, 4; -4, -1];
-  n = 8;
-  B = (n + 1)^2 * (diag (-2 * ones (n, 1)) + diag (ones (n - 1, 1), 1) + diag (ones (n - 1, 1), -1));
-  xs = (1:n)' / (n + 1);
-  u = @(t) sin (pi * xs) * exp (-t) + xs .* (1 - xs);
-  du = @(t) -sin (pi * xs) * exp (-t);
-  problems = {
-    'oscillator', 'ivpRK', @(t, x) [x(2); -w^2 * x(1)], [0 4], [1; 0], @(t) [cos(w * t); -w * sin(w * t)]
-    'Kepler, e = 0.5', 'ivpRK', @(t, x) [x(3); x(4); -x(1:2) / norm(x(1:2))^3], [0 2 * pi], [0.5; 0; 0; sqrt(3)], []
-    'stiff decay onto cos t', 'ivpStiff', {@(t, x) -lambda * (x - cos (t)) - sin (t), @(t, x) -lambda}, [0 3], 1, @(t) cos (t)
-    'stiff rotation', 'ivpStiffA', {@(x) M * x, @(x) M}, [0 5], [1; 1; 0], rotation
-    'stiff rotation', 'ivpExpo', {@(t, x) M * x, @(t, x) M}, [0 5], [1; 1; 0], rotation
-    'varying rate', 'ivpExpoA', {@(t) (1 + sin (t) / 2) * Mr, @(t) [0; 0]}, [0 2], [1; 1], ...
-      @(t) cell2mat (arrayfun (@(s) expm (Mr * (s + (1 - cos (s)) / 2)) * [1; 1], t, 'UniformOutput', false))
-    'forced heat equation', 'ivpExpoU', {B, @(t, x) du(t) - B * u(t)}, [0 1], u(0), ...
-      @(t) cell2mat (arrayfun (@(s) u (s), t, 'UniformOutput', false))
-  };
+  % The problems with known solutions that the tests use (their exact(t) in
+  % columns here), Kepler's orbit after the oscillator; ivpStiff forms df/dt
+  % by differences.
+  known = known_solutions ();
+  problems = cell (0, 6);
+  for c = known
+    fun = c.fun;
+    if strcmp (c.command, 'ivpStiff')
+      fun = fun(1:2);
+    end
+    exact = c.exact;
+    problems(end+1, :) = {regexprep(c.name, '^\w+, ', ''), c.command, fun, c.tspan([1 end]), c.x0, @(t) exact (t)'};
+    if strcmp (c.command, 'ivpRK')
+      problems(end+1, :) = {'Kepler, e = 0.5', 'ivpRK', @(t, x) [x(3); x(4); -x(1:2) / norm(x(1:2))^3], [0 2 * pi], ...
+                            [0.5; 0; 0; sqrt(3)], @(t) kepler (t, 0.5)};
+    end
+  end
   fprintf ('\n| command | problem | Eps | steps | at the steps | between (201 times) | cubic alone | evaluations: steps / 201 times |\n');
   fprintf ('|---|---|---|---|---|---|---|---|\n');
   for i = 1:size (problems, 1)
     [name, command, fun, span, x0, exact] = problems{i, :};
-    if isempty (exact)    % Kepler's orbit: a point on it from its eccentric anomaly
-      exact = @(t) kepler (t, 0.5);
-    end
     for tol = [1e-4, 1e-6, 1e-8, 1e-10]
       times = linspace (span(1), span(2), 201);
       sol = ivpSolve (command, fun, span, x0, 'Eps', tol);
@@ -72,7 +65,8 @@ function x = hermite (ta, tb, xa, fa, xb, fb, t)
 end
 
 function X = kepler (t, e)
-  % Kepler's problem from periapsis at distance 1 - e (period 2 pi).
+  % Kepler's problem from periapsis at distance 1 - e (period 2 pi): a point
+  % on the orbit from its eccentric anomaly.
   X = zeros (4, numel (t));
   for k = 1:numel (t)
     E = t(k);

@@ -40,15 +40,14 @@ function solve_work ()
     fprintf ('| %s | %d | %d | %.1f |\n', cases{k, 1}, s.steps, s.fd_evaluations, s.fd_evaluations / s.steps);
   end
 
-  w = 3;
-  M = [-1000, 0, 0; 0, -0.1, 1; 0, -1, -0.1];
+  rotation = stiff_rotation ();
   n = 8;
   B = (n + 1)^2 * (diag (-2 * ones (n, 1)) + diag (ones (n - 1, 1), 1) + diag (ones (n - 1, 1), -1));
   problems = {
     'Lorenz, Eps 1e-8', 'ivpRK', @lorenz_rhs, [0 20], [1; 1; 1]
-    'stiff rotation', 'ivpStiff', {@(t, x) M * x, @(t, x) M}, [0 5], [1; 1; 0]
-    'stiff rotation', 'ivpStiffA', {@(x) M * x, @(x) M}, [0 5], [1; 1; 0]
-    'stiff rotation', 'ivpExpo', {@(t, x) M * x, @(t, x) M}, [0 5], [1; 1; 0]
+    'stiff rotation', 'ivpStiff', {rotation.f_tx, rotation.jacobian_tx}, [0 5], rotation.x0
+    'stiff rotation', 'ivpStiffA', {rotation.f_x, rotation.jacobian_x}, [0 5], rotation.x0
+    'stiff rotation', 'ivpExpo', {rotation.f_tx, rotation.jacobian_tx}, [0 5], rotation.x0
     'rotation, A(t)', 'ivpExpoA', {@(t) (1 + sin (t) / 2) * [-1, 4; -4, -1], @(t) [0; 0]}, [0 2], [1; 1]
     'heat equation with a source', 'ivpExpoU', {B, @(t, x) ones(n, 1)}, [0 1], zeros(n, 1)
   };
