@@ -7,9 +7,7 @@
 % reference from ivpExpoU at a far tighter tolerance.
 
 n = 64;
-x = linspace (-1, 1, n + 2)';
-x = x(2:end-1);
-u0 = 0.5 * sin (pi * x) + 0.3 * sin (3 * pi * x);
+[u0, x] = allen_cahn_start (n);
 T = 4;
 B = allen_cahn_diffusion (n);
 

@@ -36,8 +36,7 @@ function p = solve_problems ()
   p(end+1) = struct ('name', 'Arenstorf', 'command', 'ivpRK', 'fun', @arenstorf_rhs, ...
                      'tspan', linspace (0, period, 401), 'x0', x0, 'reference', x0);
   n = 64;
-  x = linspace (-1, 1, n + 2)'; x = x(2:end-1);
-  u0 = 0.5 * sin (pi * x) + 0.3 * sin (3 * pi * x);
+  u0 = allen_cahn_start (n);
   B = allen_cahn_diffusion (n);
   reference = ivpExpoU (B, 'allen_cahn_reaction', 0, 4, u0, 4, 1e-12, 4, 1e-13, 1);
   p(end+1) = struct ('name', 'Allen-Cahn', 'command', 'ivpExpoU', 'fun', {{B, @allen_cahn_reaction}}, ...

@@ -7,8 +7,7 @@ function start_step ()
   global IVP_COUNTED IVP_COUNTS
   factors = [1e-8, 1e-6, 1e-4, 1e-2, 1e-1, 1, 3];
   n = 64;
-  grid = linspace (-1, 1, n + 2)';
-  u0 = 0.5 * sin (pi * grid(2:end-1)) + 0.3 * sin (3 * pi * grid(2:end-1));
+  u0 = allen_cahn_start (n);
   B = allen_cahn_diffusion (n);
   [arenstorf_x0, arenstorf_period] = arenstorf_orbit ();
   % name, command, function counted, inputs with the counted function first
@@ -44,7 +43,7 @@ function start_step ()
   % A tolerance beyond what the state's rounding allows: ivpRK on x' = -x
   % over [0, 1] from x = 1 with Hmin = 0.
   printf ('\n| eps | evaluations | time (s) | error at T | outcome |\n|---|---|---|---|---|\n');
-  IVP_COUNTED = struct ('f', 'minus_x');
+  IVP_COUNTED = struct ('f', 'negated');
   for e = [1e-14, 1e-16, 1e-18, 1e-20]
     IVP_COUNTS = struct ('f', 0);
     tic;

@@ -9,8 +9,7 @@ function versus_stiff_solvers ()
   printf ('\n| N | error at T | solver | time (ms) | f evaluations | Jacobians |\n|---|---|---|---|---|---|\n');
   panels = struct ('title', {}, 'solvers', {}, 'runs', {});
   for n = [64, 256]
-    x = linspace (-1, 1, n + 2)'; x = x(2:end-1);
-    u0 = 0.5 * sin (pi * x) + 0.3 * sin (3 * pi * x);
+    u0 = allen_cahn_start (n);
     B = allen_cahn_diffusion (n);
     reference = ivpExpoU (B, 'allen_cahn_reaction', 0, T, u0, T, 1e-14, T, 1e-13, 1);
     whole = struct ('f', 'allen_cahn_rhs', 'jac', 'allen_cahn_jacobian');
