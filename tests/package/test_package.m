@@ -62,13 +62,12 @@ function test_package (tarball, prefix)
   tally = check (tally, ! isempty (strfind (text, 'ivpSolve')) && ! isempty (strfind (text, 'ivpExpoU')), ...
                         'help ivp prints "%s"', text);
   % The examples ship in the package's examples folder.
-  installed = pkg ('list', 'ivp');
-  tally = check (tally, exist (fullfile (installed{1}.dir, 'examples', 'run_examples.m'), 'file'), ...
-                        'no examples in %s', installed{1}.dir);
+  tally = check (tally, exist (fullfile (here, 'examples', 'run_examples.m'), 'file'), ...
+                        'no examples in %s', here);
   % Octave's conventions: NEWS and CITATION of this version, an INDEX of the
   % public functions only, doc.info where `doc` looks, and `pkg test`
   % running the help files' tests.
-  version = installed{1}.version;
+  version = info{1}.version;
   tally = check (tally, ! isempty (strfind (evalc ('news ivp'), ['ivp ' version])), ...
                         'news ivp does not name version %s', version);
   text = evalc ('citation ivp');
@@ -102,7 +101,7 @@ function test_package (tarball, prefix)
   failed = str2double (regexp (text, 'FAIL\s+(\d+)', 'tokens', 'once'));
   printf ('pkg test ivp: %d passed, %d failed\n', passed, failed);
   tally = check (tally, passed >= 20 && failed == 0, 'pkg test ivp:\n%s', text);
-  tally = check (tally, exist (fullfile (installed{1}.dir, 'examples', 'run_examples.m'), 'file'), ...
+  tally = check (tally, exist (fullfile (here, 'examples', 'run_examples.m'), 'file'), ...
                         'no examples beside the commands for their help examples');
   report ('package', tally);
   % The help texts name every message and their examples run.
