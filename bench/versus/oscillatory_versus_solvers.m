@@ -32,31 +32,13 @@ function oscillatory_versus_solvers ()
   printf ('\n| error at T | solver | time (ms) | f evaluations | Jacobians |\n|---|---|---|---|---|\n');
   for target = targets
     for s = 1:rows (solvers)
-      print_row (sprintf ('%.0e', target), solvers{s, 1}, results{s}, target);
+      printf ('| %.0e | %s | %s |\n', target, solvers{s, 1}, work_precision_cells (results{s}, target));
     end
   end
   % the plot leaves out runs that ended farther than 1 from the answer
   plotted = cellfun (@(r) r(r(:, 1) < 1, :), results', 'UniformOutput', false);
   panels = struct ('title', 'stiff oscillator, \omega = 1000', 'solvers', {solvers(:, 1)'}, 'runs', {plotted});
   work_precision_plot ('oscillatory_versus_solvers', panels);
-end
-
-function print_row (label, name, runs, target)
-  if (isempty (runs))
-    printf ('| %s | %s | not reached | | |\n', label, name);
-    return;
-  end
-  [t, e] = work_precision (runs(:, 1:3), target);
-  [~, j] = work_precision (runs(:, [1 2 4]), target);
-  if (isnan (t))
-    printf ('| %s | %s | not reached | | |\n', label, name);
-  else
-    jacobians = '-';
-    if (! isnan (j) && j > 0)
-      jacobians = sprintf ('%.0f', j);
-    end
-    printf ('| %s | %s | %.1f | %.0f | %s |\n', label, name, 1e3 * t, e, jacobians);
-  end
 end
 
 % SPDX-License-Identifier: BSD-3-Clause

@@ -42,7 +42,7 @@ function parabolic_versus_bdf ()
     end
     for target = targets
       for s = 1:rows (solvers)
-        print_row (P.name, numel (u0), target, solvers{s, 1}, results{s});
+        printf ('| %s | %d | %.0e | %s | %s |\n', P.name, numel (u0), target, solvers{s, 1}, work_precision_cells (results{s}, target));
       end
     end
     panels(end+1) = struct ('title', sprintf ('%s, N = %d', P.name, numel (u0)), 'solvers', {solvers(:, 1)'}, 'runs', {results'});
@@ -78,23 +78,6 @@ function B = second_difference (n)
   % u_xx on (0, 1) with u = 0 at both ends, on n interior points.
   e = ones (n, 1);
   B = (n + 1)^2 * (diag (-2 * e) + diag (e(2:end), 1) + diag (e(2:end), -1));
-end
-
-function print_row (name, n, target, solver, runs)
-  t = NaN;
-  if (! isempty (runs))
-    [t, e] = work_precision (runs(:, 1:3), target);
-    [~, j] = work_precision (runs(:, [1 2 4]), target);
-  end
-  if (isnan (t))
-    printf ('| %s | %d | %.0e | %s | not reached | | |\n', name, n, target, solver);
-  else
-    jacobians = '-';   % ivpExpoU needs none
-    if (j > 0)
-      jacobians = sprintf ('%.0f', j);
-    end
-    printf ('| %s | %d | %.0e | %s | %.1f | %.0f | %s |\n', name, n, target, solver, 1e3 * t, e, jacobians);
-  end
 end
 
 % SPDX-License-Identifier: BSD-3-Clause

@@ -29,17 +29,9 @@ function versus_stiff ()
     times = zeros (numel (solvers), 4);
     all_runs = cell (1, numel (solvers));
     for s = 1:numel (solvers)
-      runs = [];
-      for tol = tolerances{s}
-        try
-          tic;
-          x = solvers{s} (tol);
-          seconds = toc;
-        catch
-          continue;
-        end
-        runs(end+1, :) = [error_of(x), seconds, 0];
-      end
+      % times only: no solver here calls the counting wrappers
+      runs = tolerance_runs (solvers{s}, struct ('f', f, 'jac', jac), tolerances{s}, error_of, '', Inf);
+      runs = runs(:, 1:3);
       all_runs{s} = runs;
       for k = 1:4
         times(s, k) = work_precision (runs, 10^(-2 * k));

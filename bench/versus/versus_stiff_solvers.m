@@ -27,17 +27,7 @@ function versus_stiff_solvers ()
     end
     for target = targets
       for s = 1:rows (solvers)
-        [t, e] = work_precision (results{s}(:, 1:3), target);
-        [~, j] = work_precision (results{s}(:, [1 2 4]), target);
-        if (isnan (t))
-          printf ('| %d | %.0e | %s | not reached | | |\n', n, target, solvers{s, 1});
-        else
-          jacobians = '-';   % ivpExpoU needs none
-          if (! isnan (j))
-            jacobians = sprintf ('%.0f', j);
-          end
-          printf ('| %d | %.0e | %s | %.1f | %.0f | %s |\n', n, target, solvers{s, 1}, 1e3 * t, e, jacobians);
-        end
+        printf ('| %d | %.0e | %s | %s |\n', n, target, solvers{s, 1}, work_precision_cells (results{s}, target));
       end
     end
     panels(end+1) = struct ('title', sprintf ('Allen-Cahn, N = %d', n), 'solvers', {solvers(:, 1)'}, 'runs', {results'});
