@@ -86,10 +86,10 @@ function line = peer_line (solver, p, tols, repeats, reference, scale)
         [~, y] = feval (solver, p.f, [0 p.T], p.x0, options);
         times(r) = toc;
       end
-      counted ('reset');
-      counted_options = odeset (options, 'Jacobian', counted ('jac', p.jac));
-      [tc, ~] = feval (solver, counted ('f', p.f), [0 p.T], p.x0, counted_options);
-      calls = counted ('count');
+      mass_counted ('reset');
+      counted_options = odeset (options, 'Jacobian', mass_counted ('jac', p.jac));
+      [tc, ~] = feval (solver, mass_counted ('f', p.f), [0 p.T], p.x0, counted_options);
+      calls = mass_counted ('count');
       if abs (tc(end) - p.T) > 1e-12 * abs (p.T)
         continue;  % the run stopped short of T
       end

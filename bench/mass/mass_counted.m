@@ -1,7 +1,8 @@
-function out = counted (what, fn)
-  % counted ('reset') zeroes the counts; g = counted ('f', FN) or
-  % counted ('jac', FN) returns FN behind a counter; counted ('count')
-  % returns [calls of f, calls of jac] since the reset.
+function out = mass_counted (what, fn)
+  % mass_counted ('reset') zeroes the counts; g = mass_counted ('f', FN) or
+  % mass_counted ('jac', FN) returns FN behind a counter; mass_counted
+  % ('count') returns [calls of f, calls of jac] since the reset. (Not
+  % counted: that name is bench/problems' wrapper, on the same path.)
   persistent calls
   if isempty (calls)
     calls = [0 0];
