@@ -10,16 +10,18 @@ function versus_auto (which, tolerances, floor_seconds)
   % TOLERANCES: the RelTols (default 1e-3, 1e-6, 1e-9; 'quick': 1e-3, 1e-6);
   % AbsTol is RelTol times the problem's atol. Every solver is given f alone
   % (Jacobians by differences), the same options struct (RelTol, AbsTol,
-  % Refine 1) and tspan = [0 T]; the error at T is measured against a
+  % Refine 1; ode15s also InitialStep 1e-6, without which it fails on the
+  % stiff problems) and tspan = [0 T]; the error at T is measured against a
   % reference computed once per problem by a tight run (and checked against
   % a second one by another solver).
   %
   % Each run is made first counted and bounded (time_capped: calls of f,
   % the error, success; cut when it takes longer than the larger of
-  % FLOOR_SECONDS (default 2) and 100 times the fastest run so far at that
+  % FLOOR_SECONDS (default 2) and 50 times the fastest run so far at that
   % problem and RelTol, and at most 20 s; the tighter RelTols of a solver
-  % cut are not tried), then timed on the plain function (median of three
-  % runs, one when a run takes more than 1.5 s). The non-stiff-only and
+  % cut are not tried), then timed on the plain function, side by side in
+  % rounds over the solvers (the median of seven runs, of three over 0.2 s,
+  % one over 1.5 s). The non-stiff-only and
   % stiff-only runs (Tsit5, DOP853, ivpStiff) on the problems that change
   % character are bounded by 20 s alone. Until ivpSolve takes f first, the
   % automatic call's column reads n/a.
@@ -61,9 +63,9 @@ function versus_auto (which, tolerances, floor_seconds)
   nonstiff_only = [2 3];
   stiff_only = 4;
   peer = struct ('ode45', 7, 'ode15s', 9);
-  % The order of the runs: the non-stiff-only and stiff-only ones first,
-  % so that the bound of the others has the fast ones to go by.
-  order = [2 4 6 3 1 5 7 9 8 10 11];
+  % The order of the runs: ivpStiff first (never slow here), so that the
+  % bound of the others has a fast run to go by; then Tsit5 and auto.
+  order = [4 2 6 3 1 5 7 9 8 10 11];
   has_auto = auto_available ();
   if ~has_auto
     fprintf (2, 'ivpSolve (f, tspan, x0, options) is not available here: its column reads n/a\n');
@@ -84,12 +86,13 @@ function versus_auto (which, tolerances, floor_seconds)
     q = problems(p);
     fh = str2func (q.rhs);
     fprintf (2, '%s\n', q.name);
-    [reference, how, check] = reference_of (q, fh);
-    references{p} = sprintf ('| %s | %d | [0 %g] | %s | %s |', q.name, numel (q.x0), q.t_end, how, check);
+    [reference, how, checked] = reference_of (q, fh);
+    references{p} = sprintf ('| %s | %d | [0 %g] | %s | %s |', q.name, numel (q.x0), q.t_end, how, checked);
     for k = 1:nt
       tol = tolerances(k);
       options = odeset ('RelTol', tol, 'AbsTol', tol * q.atol, 'Refine', 1);
       fastest = Inf;
+      spent = NaN (1, ns);   % the counted runs' seconds, where they succeeded
       for s = order
         name = solvers{s};
         if (s == auto && ~has_auto) || (strcmp (name, 'ivpStiffA') && ~q.autonomous)
@@ -102,7 +105,7 @@ function versus_auto (which, tolerances, floor_seconds)
           R(p, k, s).status = 'cut before';
           continue;
         end
-        bound = min (most_seconds, max (floor_seconds, 100 * fastest));
+        bound = min (most_seconds, max (floor_seconds, 50 * fastest));
         if strcmp (q.kind, 'changing') && any (s == [nonstiff_only, stiff_only])
           bound = most_seconds;
         end
@@ -110,6 +113,7 @@ function versus_auto (which, tolerances, floor_seconds)
         IVP_COUNTED = struct ('f', @time_capped, 'jac', []);
         IVP_COUNTS = struct ('f', 0, 'jac', 0);
         r = blank;
+        counted_seconds = NaN;
         try
           started = tic;
           [x, reached] = solve_with (name, @(t, x) counted (t, x), q, options);
@@ -132,16 +136,26 @@ function versus_auto (which, tolerances, floor_seconds)
           end
         end
         if strcmp (r.status, 'ok')
-          repeats = 3;
-          if counted_seconds > 1.5
-            repeats = 1;
-          end
-          r.seconds = median_time (@() solve_with (name, fh, q, options), repeats);
           fastest = min (fastest, counted_seconds);
+          spent(s) = counted_seconds;
         end
-        fprintf (2, '  %-11s %g: %-6s %10.4f s %9d f  error %.2e\n', name, tol, r.status, r.seconds, ...
+        fprintf (2, '  %-11s %g: %-6s %10.4f s %9d f  error %.2e\n', name, tol, r.status, counted_seconds, ...
                  r.calls, r.error);
         R(p, k, s) = r;
+      end
+      % Timed side by side, in rounds over the runs that succeeded: seven
+      % of a short run, three of one over 0.2 s, one of one over 1.5 s.
+      repeats = 7 * (spent <= 0.2) + 3 * (spent > 0.2 & spent <= 1.5) + (spent > 1.5);
+      times = NaN (max ([repeats, 1]), ns);
+      for turn = 1:max (repeats)
+        for s = find (repeats >= turn)
+          started = tic;
+          solve_with (solvers{s}, fh, q, options);
+          times(turn, s) = toc (started);
+        end
+      end
+      for s = find (repeats > 0)
+        R(p, k, s).seconds = median (times(1:repeats(s), s));
       end
     end
   end
@@ -175,7 +189,8 @@ function versus_auto (which, tolerances, floor_seconds)
                   'ahead', 0);
   worst = struct ('best', [NaN 0 0], 'ode45', [NaN 0 0], 'ode15s', [NaN 0 0], 'switch', [NaN 0 0]);
   fprintf ('\nAt equal accuracy (ms): each solver''s time at the error of the automatic call at that RelTol');
-  fprintf (' (n/a: at the median error of the named methods there), read off its line through its runs:\n\n');
+  fprintf (' (n/a: at the median error of the named methods there), read off its line through its runs');
+  fprintf (' (-: the line does not come within a decade of that error; an error of 0.1 or more is not compared):\n\n');
   fprintf ('| problem | RelTol | error | best named | auto | auto / best named | ode45 | auto / ode45 | ');
   fprintf ('ode15s | auto / ode15s | non-stiff only | stiff only | auto / faster of the two |\n');
   fprintf ('|---|---|---|---|---|---|---|---|---|---|---|---|---|\n');
@@ -189,13 +204,19 @@ function versus_auto (which, tolerances, floor_seconds)
       if has_auto && strcmp (a.status, 'ok')
         target = a.error;
       end
+      % An error of 10% or more is no solution: such a row is not compared.
+      compared = target < 0.1;
       at = NaN (1, ns);
       for s = 1:ns
-        at(s) = time_at (R(p, :, s), target);
+        if compared
+          at(s) = time_at (R(p, :, s), target);
+        end
       end
       [best, b] = min_or_nan (at(named));
       best_text = '-';
-      if ~isnan (best)
+      if ~compared
+        best_text = 'not compared';
+      elseif ~isnan (best)
         best_text = sprintf ('%s %s', solvers{named(b)}, ms_number (best));
       end
       auto_time = NaN;
@@ -208,6 +229,8 @@ function versus_auto (which, tolerances, floor_seconds)
         if named_ok
           goals.success = goals.success + [strcmp(a.status, 'ok'), 1];
         end
+      end
+      if has_auto && compared
         [goals.best, worst.best] = check (goals.best, worst.best, auto_time, best, 1.5, p, k);
         for c = {'ode45', 'ode15s'}
           i = peer.(c{1});
@@ -223,7 +246,7 @@ function versus_auto (which, tolerances, floor_seconds)
         faster = min_or_nan ([ns_time, at(stiff_only)]);
         split = sprintf (' %s | %s | %s', ms_or_dash (ns_time), ms_or_dash (at(stiff_only)), ...
                          ratio_of (has_auto, auto_time, faster));
-        if has_auto
+        if has_auto && compared
           [goals.switch, worst.switch] = check (goals.switch, worst.switch, auto_time, faster, 1.2, p, k);
           if ~isnan (auto_time) && ~isnan (faster) && auto_time < faster
             goals.ahead = goals.ahead + 1;
@@ -275,8 +298,13 @@ function [x, reached] = solve_with (name, f, q, options)
     case 'auto'
       [t, X, ~, ~, ~, stats] = ivpSolve (f, [0 T], q.x0, options);
       reached = final_time (t, stats);
-    case {'ode45', 'ode23s', 'ode15s'}
+    case {'ode45', 'ode23s'}
       [t, X] = feval (name, f, [0 T], q.x0, options);
+      reached = t(end);
+    case 'ode15s'
+      % Octave's ode15s (7.3) fails at t = 0 on Robertson and Van der Pol
+      % from its own first step, with or without a Jacobian; from 1e-6 it runs.
+      [t, X] = ode15s (f, [0 T], q.x0, odeset (options, 'InitialStep', 1e-6));
       reached = t(end);
     case {'lsode Adams', 'lsode BDF'}
       if strcmp (name, 'lsode Adams')
