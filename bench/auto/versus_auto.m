@@ -62,6 +62,7 @@ function versus_auto (which, tolerances, floor_seconds)
   auto = 6;
   nonstiff_only = [2 3];
   stiff_only = 4;
+  peers = 7:11;
   peer = struct ('ode45', 7, 'ode15s', 9);
   % The order of the runs: ivpStiff first (never slow here), so that the
   % bound of the others has a fast run to go by; then Tsit5 and auto.
@@ -192,8 +193,8 @@ function versus_auto (which, tolerances, floor_seconds)
   fprintf (' (n/a: at the median error of the named methods there), read off its line through its runs');
   fprintf (' (-: the line does not come within a decade of that error; an error of 0.1 or more is not compared):\n\n');
   fprintf ('| problem | RelTol | error | best named | auto | auto / best named | ode45 | auto / ode45 | ');
-  fprintf ('ode15s | auto / ode15s | non-stiff only | stiff only | auto / faster of the two |\n');
-  fprintf ('|---|---|---|---|---|---|---|---|---|---|---|---|---|\n');
+  fprintf ('ode15s | auto / ode15s | non-stiff only | stiff only | auto / faster of the two | fastest of Octave''s |\n');
+  fprintf ('|---|---|---|---|---|---|---|---|---|---|---|---|---|---|\n');
   for p = 1:np
     q = problems(p);
     changing = strcmp (q.kind, 'changing');
@@ -253,10 +254,15 @@ function versus_auto (which, tolerances, floor_seconds)
           end
         end
       end
-      fprintf ('| %s | %.0e | %.1e | %s | %s | %s | %s | %s | %s | %s |%s |\n', q.name, tolerances(k), target, ...
+      [fastest_peer, fp] = min_or_nan (at(peers));
+      peer_text = '-';
+      if ~isnan (fastest_peer)
+        peer_text = sprintf ('%s %s', solvers{peers(fp)}, ms_number (fastest_peer));
+      end
+      fprintf ('| %s | %.0e | %.1e | %s | %s | %s | %s | %s | %s | %s |%s | %s |\n', q.name, tolerances(k), target, ...
                best_text, auto_text (has_auto, auto_time), ratio_of (has_auto, auto_time, best), ...
                ms_or_dash (at(peer.ode45)), ratio_of (has_auto, auto_time, at(peer.ode45)), ...
-               ms_or_dash (at(peer.ode15s)), ratio_of (has_auto, auto_time, at(peer.ode15s)), split);
+               ms_or_dash (at(peer.ode15s)), ratio_of (has_auto, auto_time, at(peer.ode15s)), split, peer_text);
     end
   end
 
