@@ -1,6 +1,7 @@
 function test_pairs (built)
-  % ivpSolve's explicit pairs, Tsit5 (Tsitouras 5(4), interpolant of order 4)
-  % and DOP853 (Dormand and Prince 8(5,3), interpolant of order 7), through
+  % ivpSolve's explicit pairs, Tsit5 (Tsitouras 5(4), interpolant of order 4),
+  % DOP853 (Dormand and Prince 8(5,3), interpolant of order 7) and Vern9
+  % (Verner 9(8), interpolant of order 8), through
   % ivpSolve and ivpEval as a user calls them: exact where the method is
   % exact (polynomial solutions of low degree), the order of the steps and
   % of the interpolant from fixed steps, the error in proportion to the
@@ -11,8 +12,8 @@ function test_pairs (built)
   % six commands' runs are the corpus's (tests/corpus); BUILT is the
   % commands built, of which these need none.
   tally = check ();
-  pairs = struct ('name', {'Tsit5', 'DOP853'}, 'order', {5, 8}, 'dense_order', {4, 7}, ...
-                  'steps', {[0.25 0.125], [1 0.5]});
+  pairs = struct ('name', {'Tsit5', 'DOP853', 'Vern9'}, 'order', {5, 8, 9}, 'dense_order', {4, 7, 8}, ...
+                  'steps', {[0.25 0.125], [1 0.5], [1 0.5]});
   opts = {'RelTol', 1e-10, 'AbsTol', 1e-12};
 
   % Exact cases: x' = p(t) of degree order - 1 is integrated exactly, and
@@ -165,7 +166,7 @@ function test_pairs (built)
                  a.evaluations.F, b.evaluations.F);
 
   % Refusals, in ivpSolve's and ivpEval's words.
-  names = 'ivpRK, ivpStiff, ivpStiffA, ivpExpo, ivpExpoA, ivpExpoU, Tsit5, DOP853, ';
+  names = 'ivpRK, ivpStiff, ivpStiffA, ivpExpo, ivpExpoA, ivpExpoU, Tsit5, DOP853, Vern9, ';
   tally = expect_error (tally, 'an unknown method', ...
                         ['ivpSolve: command (argument 1) ''Tsit4'' is not one of ' names 'as a name or a handle; ' ...
                          'did you mean Tsit5?'], ...
@@ -182,7 +183,7 @@ function test_pairs (built)
   tally = refused_eval (tally, 'steps of the wrong size', bad, 'sol.idata.steps is not a finite');
   bad = sol;
   bad.idata.request.command = 'ivpRK';
-  tally = refused_eval (tally, 'a command in place of the method', bad, 'is not one of Tsit5, DOP853');
+  tally = refused_eval (tally, 'a command in place of the method', bad, 'is not one of Tsit5, DOP853, Vern9');
   bad = sol;
   bad.idata.request.scale = -1;
   tally = refused_eval (tally, 'a negative scale', bad, 'sol.idata.request.scale is not 1 positive values');
