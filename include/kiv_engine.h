@@ -370,7 +370,7 @@ void SRKVN9(kiv_int *pass, kiv_fn_tx *f,
 void kiv_extend_srkvn9(kiv_int *pass, kiv_fn_tx *f, const kiv_int *n, double *work);
 void kiv_dense_srkvn9(const kiv_int *n, const double *theta, const double *work,
                       double *x, double *dx);
-int64_t kiv_work_srkvn9(int64_t n); /* 32N + 2 */
+int64_t kiv_work_srkvn9(int64_t n); /* 33N + 2 */
 
 /*
  * Stiffness detection for the pairs, from the work array a call of SRKTS5,

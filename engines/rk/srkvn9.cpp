@@ -11,21 +11,23 @@
 // result less the eighth-order one in tolerance units (pairs.h), O(h^9): the
 // controller's exponent is 1/9.
 //
-// Work: thirty-two slots of N reals, slot k at (k-1)*N, then two reals.
+// Work: thirty-three slots of N reals, slot k at (k-1)*N, then two reals.
 //   slot 1-16   K1..K16, the derivatives at the stages
 //   slot 17     F at the new state (F(T0, X) after a call that did not move)
 //   slot 18-21  the extension's four stages (kiv_extend_srkvn9)
 //   slot 22     stage argument; after a try the new state
 //   slot 23     error estimate; the argument of the extension's stages
 //   slot 24     X at the start of the call
-//   slot 25-32  the extension's coefficients Q1..Q8 (kiv_extend_srkvn9)
-//   32N+1       T0 at the start of the call
-//   32N+2       the step taken (0 when T0 did not move)
+//   slot 25-33  the extension's coefficients Q0..Q8 (kiv_extend_srkvn9)
+//   33N+1       T0 at the start of the call
+//   33N+2       the step taken (0 when T0 did not move)
 //
 // The extension: kiv_extend_srkvn9 makes its four stages (four calls of F)
-// and the coefficients Q_k = h sum_i r_ik K_i once after a step that moved
-// T0; kiv_dense_srkvn9 then evaluates x0 + sum_k theta^k Q_k at any theta in
-// [0, 1] from the work array alone, eight vectors a value rather than 21.
+// and the coefficients Q_j = h sum_i centered_ij K_i (verner9.h: the
+// weights b_i(theta) in powers of theta - 1/2) once after a step that moved
+// T0; kiv_dense_srkvn9 then evaluates x0 + sum_j (theta - 1/2)^j Q_j at any
+// theta in [0, 1] from the work array alone, nine vectors a value rather
+// than 21.
 #include <algorithm>
 #include <cmath>
 #include <optional>
@@ -41,7 +43,8 @@ namespace {
 using namespace kiv;
 namespace tab = kiv::verner9;
 
-enum Slot { K1, K17 = 16, K18, STATE = 21, ESTIMATE, START, Q1, SLOTS = Q1 + tab::dense_degree };
+constexpr int terms = tab::dense_degree + 1;
+enum Slot { K1, K17 = 16, K18, STATE = 21, ESTIMATE, START, Q0, SLOTS = Q0 + terms };
 constexpr Slot EXTENSION_ARG = ESTIMATE;
 
 }  // namespace
@@ -83,7 +86,7 @@ extern "C" void SRKVN9(kiv_int *pass, kiv_fn_tx *f, const kiv_int *n, const doub
 }
 
 // The four stages at c = 0.7404..., 0.888, 0.696, 0.487 from the stages of
-// the step taken and F at its end, then Q1..Q8. Nothing to do after a call
+// the step taken and F at its end, then Q0..Q8. Nothing to do after a call
 // that did not move T0.
 extern "C" void kiv_extend_srkvn9(kiv_int *pass, kiv_fn_tx *f, const kiv_int *n, double *work) {
   if (*n < 1) return;
@@ -98,11 +101,11 @@ extern "C" void kiv_extend_srkvn9(kiv_int *pass, kiv_fn_tx *f, const kiv_int *n,
     const double t = t_begin + tab::c[j] * h;
     f(pass, n, &t, slot(EXTENSION_ARG), slot(K1 + j));
   }
-  for (int k = 0; k < tab::dense_degree; ++k) {
-    double *q = slot(Q1 + k);
+  for (int j = 0; j < terms; ++j) {
+    double *q = slot(Q0 + j);
     std::fill(q, q + *n, 0.0);
     for (int i = 0; i < tab::extended_stages; ++i)
-      if (tab::r[i][k] != 0.0) blas::axpy(*n, h * tab::r[i][k], slot(K1 + i), q);
+      if (tab::centered.c[i][j] != 0.0) blas::axpy(*n, h * tab::centered.c[i][j], slot(K1 + i), q);
   }
 }
 
@@ -120,15 +123,15 @@ extern "C" void kiv_dense_srkvn9(const kiv_int *n, const double *theta, const do
     if (dx) blas::copy(*n, slot(end ? K17 : K1), dx);
     return;
   }
-  // Horner from the top: v = Q8, v = Q_k + s v, ...; x = x0 + s v, and the
-  // derivative of s v alongside.
+  // Horner in u = s - 1/2 from the top, the derivative alongside.
+  const double u = s - 0.5;
   for (kiv_int i = 0; i < *n; ++i) {
-    double v = slot(Q1 + tab::dense_degree - 1)[i], dv = 0;
-    for (int k = tab::dense_degree - 2; k >= 0; --k) {
-      dv = v + s * dv;
-      v = slot(Q1 + k)[i] + s * v;
+    double v = slot(Q0 + terms - 1)[i], dv = 0;
+    for (int j = terms - 2; j >= 0; --j) {
+      dv = v + u * dv;
+      v = slot(Q0 + j)[i] + u * v;
     }
-    x[i] = slot(START)[i] + s * v;
-    if (dx) dx[i] = (v + s * dv) / h;
+    x[i] = slot(START)[i] + v;
+    if (dx) dx[i] = dv / h;
   }
 }

@@ -106,7 +106,7 @@ struct Layout {
 };
 constexpr Layout ts5_layout{10, 9, 7, 5, 6};
 constexpr Layout dp8_layout{27, 19, 16, 11, 12};
-constexpr Layout vn9_layout{32, 23, 21, 15, 16};
+constexpr Layout vn9_layout{33, 23, 21, 15, 16};
 
 static_assert(ts5::c[ts5_layout.previous] == 1.0 && ts5::c[ts5_layout.last] == 1.0);
 static_assert(dp8::c[dp8_layout.previous] == 1.0 && dp8::c[dp8_layout.last] == 1.0);

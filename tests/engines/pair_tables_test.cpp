@@ -295,4 +295,23 @@ TEST(Verner9Table, ExtensionConditions) {
   RecordProperty("worst_residual_in_units_of_its_bound", std::to_string(worst));
 }
 
+// The form the extension is evaluated in, about theta = 1/2: the same
+// polynomials as the published ones (within the rounding of weights up to
+// 50), whose sum is theta within the rounding of the first stage's.
+TEST(Verner9Table, CenteredFormIsThePublishedOne) {
+  namespace tab = kiv::verner9;
+  for (double theta : {0.0, 0.1, 0.35, 0.5, 0.8, 1.0}) {
+    double sum = 0;
+    for (int i = 0; i < tab::extended_stages; ++i) {
+      long double published = 0;
+      for (int k = tab::dense_degree; k-- > 0;) published = (published + tab::r[i][k]) * theta;
+      double centered = 0;
+      for (int j = tab::dense_degree + 1; j-- > 0;) centered = centered * (theta - 0.5) + tab::centered.c[i][j];
+      EXPECT_NEAR(centered, static_cast<double>(published), 64 * 64 * unit) << "b_" << i + 1 << "(" << theta << ")";
+      sum += centered;
+    }
+    EXPECT_NEAR(sum, theta, 64 * unit) << "theta " << theta;
+  }
+}
+
 }  // namespace

@@ -40,10 +40,9 @@ struct Pair {
   // ExtensionOrder: the longest of its four steps, the error below which
   // round-off rules (the derivative's ten times it), and how far under
   // dense_order + 1 the slope may fall. SRKVN9's error is 1e-10 at h = 0.4
-  // already, and the round-off of its extension's large weights (up to 1.3e4:
-  // about h 1e4 eps |f|, 1e-13 at h = 0.2) is near, so its four steps start
-  // at 0.8 and the slope is taken from above 1e-11 (measured 8.1 to 8.7, on
-  // the way to 9).
+  // already and 1e-15 at h = 0.1, so its four steps start at 0.8 and the
+  // slope is taken from above 1e-11 (measured 8.1 to 8.7 from 0.8 to 0.4,
+  // 8.8 to 9.1 from 0.4 to 0.2: on the way to 9).
   double extension_h = 0.2, extension_floor = 1e-14, extension_slack = 0.5;
 };
 

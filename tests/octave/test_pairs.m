@@ -12,8 +12,11 @@ function test_pairs (built)
   % six commands' runs are the corpus's (tests/corpus); BUILT is the
   % commands built, of which these need none.
   tally = check ();
+  % above: how far the order between steps may exceed dense_order + 1 on the
+  % rotation (Vern9's error there falls as h^9.8 from steps 0.8 to 0.4, and
+  % reaches round-off, 1e-13, by steps of 0.3).
   pairs = struct ('name', {'Tsit5', 'DOP853', 'Vern9'}, 'order', {5, 8, 9}, 'dense_order', {4, 7, 8}, ...
-                  'steps', {[0.25 0.125], [1 0.5], [1 0.5]});
+                  'steps', {[0.25 0.125], [1 0.5], [0.8 0.4]}, 'above', {0.7, 0.7, 1.2});
   opts = {'RelTol', 1e-10, 'AbsTol', 1e-12};
 
   % Exact cases: x' = p(t) of degree order - 1 is integrated exactly, and
@@ -58,7 +61,8 @@ function test_pairs (built)
     order = log2 (e_end(1) / e_end(2));
     tally = check (tally, abs (order - p.order) < 0.7, '%s: order %.2f at the steps, not %d', p.name, order, p.order);
     order = log2 (e_grid(1) / e_grid(2));
-    tally = check (tally, abs (order - p.dense_order - 1) < 0.7, '%s: order %.2f between steps, not %d', ...
+    tally = check (tally, order > p.dense_order + 1 - 0.7 && order < p.dense_order + 1 + p.above, ...
+                   '%s: order %.2f between steps, not %d', ...
                    p.name, order, p.dense_order + 1);
   end
 
