@@ -168,6 +168,15 @@ function test_pairs (built)
   [~, ~, ~, ~, ~, b] = ivpSolve ('Tsit5', kepler, span, x0, 'RelTol', 1e-10, 'AbsTol', 1e-10, 'Refine', 1);
   tally = check (tally, a.evaluations.F < b.evaluations.F, 'DOP853 made %d calls at 1e-10, Tsit5 %d', ...
                  a.evaluations.F, b.evaluations.F);
+  % Vern9 at 1e-12 against DOP853 at 1e-13: more accurate with fewer calls
+  % (measured: 946 calls and 1.0e-13 at the end, against 1262 and 1.9e-12).
+  [~, X9, ~, ~, ~, a] = ivpSolve ('Vern9', kepler, span, x0, 'RelTol', 1e-12, 'AbsTol', 1e-12, 'Refine', 1);
+  [~, X8, ~, ~, ~, b] = ivpSolve ('DOP853', kepler, span, x0, 'RelTol', 1e-13, 'AbsTol', 1e-13, 'Refine', 1);
+  e9 = max (abs (X9(end, :)' - x0));
+  e8 = max (abs (X8(end, :)' - x0));
+  tally = check (tally, a.evaluations.F < b.evaluations.F && e9 < e8, ...
+                 'Vern9 at 1e-12: %d calls, error %g; DOP853 at 1e-13: %d calls, error %g', ...
+                 a.evaluations.F, e9, b.evaluations.F, e8);
 
   % Refusals, in ivpSolve's and ivpEval's words.
   names = 'ivpRK, ivpStiff, ivpStiffA, ivpExpo, ivpExpoA, ivpExpoU, Tsit5, DOP853, Vern9, ';
