@@ -9,10 +9,11 @@
 # Each engine exports its entries and, for C callers, their work sizes and
 # integration loops (kiv_engine.h).
 set(KIV_ENGINES kiv_rke kiv_xpo kiv_stf)
-set(KIV_ENGINE_kiv_rke_SOURCES rk/srke.cpp rk/library.cpp rk/srkts5.cpp rk/srkdp8.cpp rk/stiffness.cpp)
+set(KIV_ENGINE_kiv_rke_SOURCES rk/srke.cpp rk/library.cpp rk/srkts5.cpp rk/srkdp8.cpp rk/srkvn9.cpp rk/stiffness.cpp)
 set(KIV_ENGINE_kiv_rke_EXPORTS SRKE kiv_work_srke kiv_run_srke
   SRKTS5 kiv_work_srkts5 kiv_dense_srkts5 SRKDP8 kiv_work_srkdp8 kiv_extend_srkdp8 kiv_dense_srkdp8
-  kiv_stiffness_srkts5 kiv_stiffness_srkdp8)
+  SRKVN9 kiv_work_srkvn9 kiv_extend_srkvn9 kiv_dense_srkvn9
+  kiv_stiffness_srkts5 kiv_stiffness_srkdp8 kiv_stiffness_srkvn9)
 set(KIV_ENGINE_kiv_xpo_SOURCES expo/sxpo.cpp expo/lawson.cpp expo/matrix_exp.cpp expo/pade.cpp expo/library.cpp)
 set(KIV_ENGINE_kiv_xpo_EXPORTS SXPON SXPOI SXPOU kiv_work_sxpon kiv_work_sxpoi kiv_work_sxpou
   kiv_run_sxpon kiv_run_sxpoi kiv_run_sxpou)

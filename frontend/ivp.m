@@ -12,15 +12,16 @@
 % and the step to continue with (user functions named by strings):
 %@ command_summaries
 %
-% And two explicit pairs that ivpSolve takes by name as it takes the commands
+% And three explicit pairs that ivpSolve takes by name as it takes the commands
 % (ode45's tolerances by default, their own interpolants between steps):
 %@ method_summaries
 %
 % Which command for which problem: non-stiff, ivpRK (fewer calls of f:
-% Tsit5 at RelTol 1e-3 to 1e-7, DOP853 at tighter ones); stiff (fast decaying
-% modes, chemical kinetics), ivpStiff or ivpStiffA; a stiff linear part
-% (diffusion, damping) of moderate size N (up to a few hundred: each step
-% forms dense N-by-N matrix exponentials), ivpExpoU, ivpExpo or ivpExpoA.
+% Tsit5 at RelTol 1e-3 to 1e-7, DOP853 to 1e-9, Vern9 at tighter ones);
+% stiff (fast decaying modes, chemical kinetics), ivpStiff or ivpStiffA; a
+% stiff linear part (diffusion, damping) of moderate size N (up to a few
+% hundred: each step forms dense N-by-N matrix exponentials), ivpExpoU,
+% ivpExpo or ivpExpoA.
 %
 % Examples: the package's examples folder (run_examples runs them all).
 % See also ivpSolve, ivpEval, ivpset, ivpSweep, @COMMANDS@.

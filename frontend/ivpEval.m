@@ -14,9 +14,9 @@ function [x, xp] = ivpEval (sol, t, components)
 % of each step (x and f at both ends) where that is accurate, and from the
 % command run again from the step's start where it is not (exponential and
 % stiff steps can span what no cubic follows; sol keeps the functions to do
-% so). A solution of one of the pairs ('Tsit5', 'DOP853') evaluates from
-% the pair's own interpolant over each step, kept in sol.idata.steps. xp is
-% the derivative. components picks rows: x(i, :) for i in components only.
+% so). A solution of one of the pairs ('Tsit5', 'DOP853', 'Vern9')
+% evaluates from the pair's own interpolant over each step, kept in
+% sol.idata.steps. xp is the derivative. components picks rows: x(i, :) for i in components only.
 %
 % A sol that is not as ivpSolve made it (a part removed, of another class
 % or of another size) is refused with a message that names the part (id

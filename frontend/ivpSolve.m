@@ -17,16 +17,17 @@ function varargout = ivpSolve (command, fun, tspan, x0, varargin)
 %
 % The command comes first, then the user functions in the command's order:
 %@ solve_usage
-% or, in place of a command, one of two explicit Runge-Kutta pairs that are
-% not commands of their own:
+% or, in place of a command, one of three explicit Runge-Kutta pairs that
+% are not commands of their own:
 %@ solve_method_usage
 % A pair takes ode45's tolerances (RelTol 1e-3 and AbsTol 1e-6 when none of
 % Eps, RelTol, AbsTol, Scale and P is given) in its own test per component,
 % |e_i| <= AbsTol_i + RelTol max(|x_i|, |x^_i|) (with Eps, P and Scale:
 % AbsTol = Eps P Scale), and its own interpolant for every value between
 % steps (outputs, Refine, events, ivpEval); DOP853's costs three calls of f
-% more a step whose inside is asked for. Without H, the first step is
-% guessed from f at x0 and one call more, as ode45 guesses its own.
+% more a step whose inside is asked for, Vern9's four. Without H, the
+% first step is guessed from f at x0 and one call more, as ode45 guesses
+% its own.
 % Everything else is as below.
 % Each function is a function handle (anonymous functions with captured
 % parameters too) or a name, and takes what the command gives it: (t, x),

@@ -310,26 +310,30 @@ kiv_int kiv_run_sstfa_sparse(kiv_int *pass, kiv_fn_x *f, kiv_fn_x *fj,
                              const double *t, double *h, double *work);
 
 /*
- * kiv_rke also holds two embedded pairs of the modern kind, with tolerances
+ * kiv_rke also holds three embedded pairs of the modern kind, with tolerances
  * per component, first-same-as-last stages and continuous extensions of high
  * order:
  *   SRKTS5  Tsitouras's 5(4) pair, 7 stages (6 new a step), extension of order 4
  *   SRKDP8  Dormand and Prince's 8(5,3) pair, 12 stages a step, extension of
  *           order 7 (3 stages more, made only for the steps that need it)
+ *   SRKVN9  Verner's 9(8) pair, 16 stages a step, extension of order 8 (4
+ *           stages more, made only for the steps that need it)
  * Their arguments are the common tail's, with RelTol and AbsTol in place of
  * eps and P, and Fsal before the work array:
  *
  *   RelTol in      relative tolerance
  *   AbsTol in      N absolute tolerances, one a component
  *   Fsal   in/out  1 when the work array holds F(T0, X) where a call leaves
- *                  it (N reals at offset 6N for SRKTS5, 12N for SRKDP8), 0 to
+ *                  it (N reals at offset 6N for SRKTS5, 12N for SRKDP8, 16N
+ *                  for SRKVN9), 0 to
  *                  have the call evaluate it; 1 on return
  *
  * A try is accepted when max_i |E_i| / (AbsTol_i + RelTol max(|X_i|, |X^_i|))
  * is at most 1 (E the estimate, X^ the new state), and its estimate and new
  * state are finite. The next step is the step times 0.7 err^(-1/(q+1)) held
  * to [0.2, 10] after an accepted try and to [0.2, 0.9] after a rejected one
- * (q + 1 the order of the estimate in h: 5 for SRKTS5, 8 for SRKDP8); after
+ * (q + 1 the order of the estimate in h: 5 for SRKTS5, 8 for SRKDP8, 9 for
+ * SRKVN9); after
  * a rejection a call does not grow the step it accepts.
  * Rejections shrink the step down to the floor |Hmin|, where one more fails
  * the call (status KIV_STATUS_FAILED, T0 and X untouched, Fsal's derivative
@@ -340,8 +344,9 @@ kiv_int kiv_run_sstfa_sparse(kiv_int *pass, kiv_fn_x *f, kiv_fn_x *fj,
  * at theta in [0, 1] (t = start + theta h): the state x and, when dx is not
  * null, its derivative, N reals each; theta = 0 and 1 give the ends exactly.
  * SRKDP8's extension needs kiv_extend_srkdp8 once after the step, before
- * kiv_dense_srkdp8 (three calls of F). Neither function changes anything but
- * its outputs (and kiv_extend_srkdp8 the extension's part of the work array).
+ * kiv_dense_srkdp8 (three calls of F), SRKVN9's kiv_extend_srkvn9 before
+ * kiv_dense_srkvn9 (four calls of F). Neither function changes anything but
+ * its outputs (and kiv_extend_<entry> the extension's part of the work array).
  */
 void SRKTS5(kiv_int *pass, kiv_fn_tx *f,
             const kiv_int *n, const double *hmin, const double *hmax,
@@ -358,13 +363,21 @@ void kiv_dense_srkdp8(const kiv_int *n, const double *theta, const double *work,
                       double *x, double *dx);
 int64_t kiv_work_srkts5(int64_t n); /* 10N + 2 */
 int64_t kiv_work_srkdp8(int64_t n); /* 27N + 2 */
+void SRKVN9(kiv_int *pass, kiv_fn_tx *f,
+            const kiv_int *n, const double *hmin, const double *hmax,
+            const double *rtol, const double *atol, double *x, double *t0,
+            double *h, kiv_int *fsal, double *work, kiv_int *status);
+void kiv_extend_srkvn9(kiv_int *pass, kiv_fn_tx *f, const kiv_int *n, double *work);
+void kiv_dense_srkvn9(const kiv_int *n, const double *theta, const double *work,
+                      double *x, double *dx);
+int64_t kiv_work_srkvn9(int64_t n); /* 33N + 2 */
 
 /*
- * Stiffness detection for the pairs, from the work array a call of SRKTS5
- * or SRKDP8 left (Hairer's estimate, Hairer and Wanner, Solving ODEs II,
+ * Stiffness detection for the pairs, from the work array a call of SRKTS5,
+ * SRKDP8 or SRKVN9 left (Hairer's estimate, Hairer and Wanner, Solving ODEs II,
  * IV.2): each pair evaluates F twice at the step's end, at its last stage
- * with c = 1 (stage 6 of SRKTS5, 12 of SRKDP8; argument Y1) and at the new
- * state Y2 (stage 7, 13), so that
+ * with c = 1 (stage 6 of SRKTS5, 12 of SRKDP8, 16 of SRKVN9; argument Y1)
+ * and at the new state Y2 (stage 7, 13, 17), so that
  *
  *   RelTol, AbsTol in  the call's tolerances: each component of the two
  *                  differences below is divided by AbsTol_i + RelTol
@@ -376,7 +389,7 @@ int64_t kiv_work_srkdp8(int64_t n); /* 27N + 2 */
  *                  0 when the call did not move T0 or Y1 = Y2
  *   boundary  out  where the pair's stability region ends on the negative
  *                  real axis (the first s with |R(-s)| = 1, R the stability
- *                  polynomial of its table): SRKTS5 3.507, SRKDP8 6.394
+ *                  polynomial of its table): SRKTS5 3.507, SRKDP8 6.394, SRKVN9 4.476
  *
  * Either output may be null. A step whose h_lambda sits near the boundary
  * is held there by stability, not accuracy. Nothing but the outputs changes.
@@ -384,6 +397,8 @@ int64_t kiv_work_srkdp8(int64_t n); /* 27N + 2 */
 void kiv_stiffness_srkts5(const kiv_int *n, const double *rtol, const double *atol, const double *work,
                           double *h_lambda, double *boundary);
 void kiv_stiffness_srkdp8(const kiv_int *n, const double *rtol, const double *atol, const double *work,
+                          double *h_lambda, double *boundary);
+void kiv_stiffness_srkvn9(const kiv_int *n, const double *rtol, const double *atol, const double *work,
                           double *h_lambda, double *boundary);
 
 /*

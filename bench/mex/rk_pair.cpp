@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: BSD-3-Clause
 // [x_end, stats, Y, t_steps, X_steps, S] = rk_pair(method, 'F', tspan, x0, rtol, atol, h0, grid, hmax)
 // integrates x' = F(t, x) from tspan(1) to tspan(2) with one of the engine's
-// embedded pairs ('SRKTS5' or 'SRKDP8'): a plain loop over the entry (the
+// embedded pairs ('SRKTS5', 'SRKDP8' or 'SRKVN9'): a plain loop over the entry (the
 // last step cut to land on tspan(2)), from the step h0, or for h0 = 0 from
 // the starting step of Hairer, Norsett and Wanner (Solving ODE I, II.4), as
 // ode45 chooses its own (one call of F more; F at the start goes to the
@@ -48,6 +48,28 @@ void rhs(kiv_int *pass, const kiv_int *, const double *t, const double *x, doubl
   mxDestroyArray(result);
 }
 
+using Entry = void(kiv_int *, kiv_fn_tx *, const kiv_int *, const double *, const double *, const double *,
+                   const double *, double *, double *, double *, kiv_int *, double *, kiv_int *);
+using Stiffness = void(const kiv_int *, const double *, const double *, const double *, double *, double *);
+
+// What the loop needs of a pair: its functions, where it keeps F(T0, X),
+// the order of its step, the calls of a try and after an accepted step.
+struct Pair {
+  const char *name;
+  Entry *entry;
+  int64_t (*work)(int64_t);
+  void (*extend)(kiv_int *, kiv_fn_tx *, const kiv_int *, double *);  // null: none
+  void (*dense)(const kiv_int *, const double *, const double *, double *, double *);
+  Stiffness *stiffness;
+  int fsal_slot, order, per_try, on_accept;
+};
+
+const Pair pairs[] = {
+    {"SRKTS5", SRKTS5, kiv_work_srkts5, nullptr, kiv_dense_srkts5, kiv_stiffness_srkts5, 6, 5, 6, 0},
+    {"SRKDP8", SRKDP8, kiv_work_srkdp8, kiv_extend_srkdp8, kiv_dense_srkdp8, kiv_stiffness_srkdp8, 12, 8, 11, 1},
+    {"SRKVN9", SRKVN9, kiv_work_srkvn9, kiv_extend_srkvn9, kiv_dense_srkvn9, kiv_stiffness_srkvn9, 16, 9, 15, 1},
+};
+
 }  // namespace
 
 void mexFunction(int nlhs, mxArray *plhs[], int nrhs, const mxArray *prhs[]) {
@@ -55,8 +77,10 @@ void mexFunction(int nlhs, mxArray *plhs[], int nrhs, const mxArray *prhs[]) {
     mexErrMsgTxt("rk_pair(method, 'F', tspan, x0, rtol, atol, h0, grid)");
   char method[16];
   mxGetString(prhs[0], method, sizeof method);
-  const bool dp8 = std::string(method) == "SRKDP8";
-  if (!dp8 && std::string(method) != "SRKTS5") mexErrMsgTxt("rk_pair: method SRKTS5 or SRKDP8");
+  const Pair *pair = nullptr;
+  for (const Pair &p : pairs)
+    if (std::string(method) == p.name) pair = &p;
+  if (!pair) mexErrMsgTxt("rk_pair: method SRKTS5, SRKDP8 or SRKVN9");
   Context c;
   mxGetString(prhs[1], c.name, sizeof c.name);
   const double *tspan = mxGetPr(prhs[2]);
@@ -72,7 +96,7 @@ void mexFunction(int nlhs, mxArray *plhs[], int nrhs, const mxArray *prhs[]) {
 
   c.args[0] = mxCreateDoubleMatrix(1, 1, mxREAL);
   c.args[1] = mxCreateDoubleMatrix(c.n, 1, mxREAL);
-  std::vector<double> work(static_cast<std::size_t>(dp8 ? kiv_work_srkdp8(n) : kiv_work_srkts5(n)));
+  std::vector<double> work(static_cast<std::size_t>(pair->work(n)));
   plhs[2] = mxCreateDoubleMatrix(c.n, points, mxREAL);
   double *y = mxGetPr(plhs[2]);
   std::vector<double> t_steps{tspan[0]}, x_steps(x), stiffness;
@@ -83,7 +107,7 @@ void mexFunction(int nlhs, mxArray *plhs[], int nrhs, const mxArray *prhs[]) {
   if (h == 0) {
     // d0 = |x0|, d1 = |f0|, d2 = |f(x0 + h0 f0) - f0| / h0 in the tolerances'
     // RMS norm; h = min(100 h0, (0.01 / max(d1, d2))^(1/(q+1))).
-    double *f0 = work.data() + static_cast<std::ptrdiff_t>(dp8 ? 12 : 6) * n;
+    double *f0 = work.data() + static_cast<std::ptrdiff_t>(pair->fsal_slot) * n;
     rhs(&c.pass, &n, &t, x.data(), f0);
     fsal = 1;
     auto norm = [&](const double *v) {
@@ -102,7 +126,7 @@ void mexFunction(int nlhs, mxArray *plhs[], int nrhs, const mxArray *prhs[]) {
     rhs(&c.pass, &n, &t1, x1.data(), f1.data());
     for (std::size_t i = 0; i < c.n; ++i) f1[i] -= f0[i];
     const double d2 = norm(f1.data()) / h0;
-    const double q1 = dp8 ? 8 : 5;
+    const double q1 = pair->order;
     const double h1 = std::max(d1, d2) <= 1e-15 ? std::max(1e-6, h0 * 1e-3) : std::pow(0.01 / std::max(d1, d2), 1 / q1);
     h = std::min({100 * h0, h1, hmax});
   }
@@ -118,32 +142,31 @@ void mexFunction(int nlhs, mxArray *plhs[], int nrhs, const mxArray *prhs[]) {
     double step = cut ? end - t : h;
     const double t_old = t;
     const long before = c.calls;
-    (dp8 ? SRKDP8 : SRKTS5)(&c.pass, rhs, &n, &hmin, &hmax, &rtol, atol.data(), x.data(), &t, &step, &fsal,
-                            work.data(), &status);
+    pair->entry(&c.pass, rhs, &n, &hmin, &hmax, &rtol, atol.data(), x.data(), &t, &step, &fsal, work.data(),
+                &status);
     if (status != KIV_STATUS_OK) mexErrMsgTxt("rk_pair: a step failed");
-    const long calls = c.calls - before - (steps == 0 && !started_with_f ? 1 : 0) - (dp8 ? 1 : 0);
-    tries_rejected += calls / (dp8 ? 11 : 6) - 1;
+    const long calls = c.calls - before - (steps == 0 && !started_with_f ? 1 : 0) - pair->on_accept;
+    tries_rejected += calls / pair->per_try - 1;
     ++steps;
     if (cut && t >= end) t = end;
     h = step;
     if (next < points && grid[next] <= t) {
-      if (dp8) {
+      if (pair->extend) {
         const long e = c.calls;
-        kiv_extend_srkdp8(&c.pass, rhs, &n, work.data());
+        pair->extend(&c.pass, rhs, &n, work.data());
         extension_calls += c.calls - e;
       }
       const double taken = work[work.size() - 1];
       for (; next < points && grid[next] <= t; ++next) {
         const double theta = std::min(1.0, (grid[next] - t_old) / taken);
-        (dp8 ? kiv_dense_srkdp8 : kiv_dense_srkts5)(&n, &theta, work.data(), y + next * c.n, nullptr);
+        pair->dense(&n, &theta, work.data(), y + next * c.n, nullptr);
       }
     }
     t_steps.push_back(t);
     x_steps.insert(x_steps.end(), x.begin(), x.end());
     if (nlhs > 5) {
       double h_lambda = 0, boundary = 0;
-      (dp8 ? kiv_stiffness_srkdp8 : kiv_stiffness_srkts5)(&n, &rtol, atol.data(), work.data(), &h_lambda,
-                                                          &boundary);
+      pair->stiffness(&n, &rtol, atol.data(), work.data(), &h_lambda, &boundary);
       stiffness.insert(stiffness.end(), {work[work.size() - 1], h_lambda, boundary});
     }
   }

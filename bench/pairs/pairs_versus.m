@@ -1,6 +1,6 @@
 % SPDX-License-Identifier: BSD-3-Clause
 function pairs_versus (tolerances, budget)
-  % The engine's embedded pairs SRKTS5 and SRKDP8 (through the rk_pair MEX: a
+  % The engine's embedded pairs SRKTS5, SRKDP8 and SRKVN9 (through the rk_pair MEX: a
   % plain loop over the entry, the extension on the grid) against ode45,
   % ode23 and lsode's Adams method in the same Octave process, at equal
   % accuracy at T (log-log interpolation of each solver's work-precision
@@ -19,7 +19,7 @@ function pairs_versus (tolerances, budget)
   end
   global IVP_COUNTED IVP_COUNTS
   targets = 10 .^ (-4:-1:-10);
-  pairs = {'SRKTS5', 'SRKDP8'};
+  pairs = {'SRKTS5', 'SRKDP8', 'SRKVN9'};
   decades = abs (log10 (tolerances) - round (log10 (tolerances))) < 1e-9;   % the extension table's columns
   calls_rows = {}; time_rows = {}; dense_rows = {};
   for p = pair_problems ()
@@ -108,31 +108,32 @@ function pairs_versus (tolerances, budget)
     % The rows at equal accuracy.
     for target = targets
       c = struct (); t = struct ();
-      for s = {'ode45', 'ode23', 'lsode', 'SRKTS5', 'SRKDP8'}
+      for s = [{'ode45', 'ode23', 'lsode'}, pairs]
         [t.(s{1}), c.(s{1})] = work_precision (runs.(s{1}), target);
       end
-      [best_calls, b] = min ([c.SRKTS5, c.SRKDP8]);
-      if (isnan (c.SRKTS5) || isnan (c.SRKDP8))
-        best_calls = max ([c.SRKTS5, c.SRKDP8]);
-        b = 1 + isnan (c.SRKTS5);
-      end
-      best_time = min ([t.SRKTS5, t.SRKDP8]);
-      calls_rows{end+1} = sprintf ('| %s | %.0e | %s | %s | %s | %s | %s | %s | %s |', p.name, target, ...
+      % The best pair of those that reach the target (min passes over NaN).
+      pair_calls = cellfun (@(m) c.(m), pairs);
+      pair_times = cellfun (@(m) t.(m), pairs);
+      best_calls = min (pair_calls);
+      best_time = min (pair_times);
+      calls_rows{end+1} = sprintf ('| %s | %.0e | %s | %s | %s |%s %s | %s |', p.name, target, ...
                                    count_text (c.ode45), count_text (c.ode23), count_text (c.lsode), ...
-                                   count_text (c.SRKTS5), count_text (c.SRKDP8), ...
+                                   sprintf (' %s |', arrayfun (@count_text, pair_calls, 'UniformOutput', false){:}), ...
                                    quotient_text (best_calls, c.ode45), quotient_text (best_calls, c.lsode));
-      time_rows{end+1} = sprintf ('| %s | %.0e | %s | %s | %s | %s | %s | %s |', p.name, target, ...
+      time_rows{end+1} = sprintf ('| %s | %.0e | %s | %s | %s |%s %s |', p.name, target, ...
                                   ms_text (t.ode45), ms_text (t.ode23), ms_text (t.lsode), ...
-                                  ms_text (t.SRKTS5), ms_text (t.SRKDP8), quotient_text (best_time, t.ode45));
+                                  sprintf (' %s |', arrayfun (@ms_text, pair_times, 'UniformOutput', false){:}), ...
+                                  quotient_text (best_time, t.ode45));
     end
   end
   printf ('\nF calls at equal accuracy at T (error relative to max(1, |x(T)|)):\n\n');
-  printf ('| problem | error at T | ode45 | ode23 | lsode Adams | SRKTS5 | SRKDP8 | best pair / ode45 | best pair / lsode |\n');
-  printf ('|---|---|---|---|---|---|---|---|---|\n');
+  printf ('| problem | error at T | ode45 | ode23 | lsode Adams |%s best pair / ode45 | best pair / lsode |\n', ...
+          sprintf (' %s |', pairs{:}));
+  printf ('|---|---|---|---|---|%s---|---|\n', repmat ('---|', 1, numel (pairs)));
   printf ('%s\n', calls_rows{:});
   printf ('\nTime at equal accuracy at T (ms):\n\n');
-  printf ('| problem | error at T | ode45 | ode23 | lsode Adams | SRKTS5 | SRKDP8 | best pair / ode45 |\n');
-  printf ('|---|---|---|---|---|---|---|---|\n');
+  printf ('| problem | error at T | ode45 | ode23 | lsode Adams |%s best pair / ode45 |\n', sprintf (' %s |', pairs{:}));
+  printf ('|---|---|---|---|---|%s---|\n', repmat ('---|', 1, numel (pairs)));
   printf ('%s\n', time_rows{:});
   printf ('\nThe extension''s largest error on a 2001-point grid over [0, T] in units of the largest error at the steps, by tolerance:\n\n');
   printf ('| problem | pair |%s\n', sprintf (' %.0e |', tolerances(decades)));

@@ -1,6 +1,6 @@
 % SPDX-License-Identifier: BSD-3-Clause
 function solve_pairs (which, tolerances, budget)
-  % The pairs through ivpSolve ('Tsit5', 'DOP853') against ode45, ode23 and
+  % The pairs through ivpSolve ('Tsit5', 'DOP853', 'Vern9') against ode45, ode23 and
   % lsode's Adams method in the same Octave process, on the problems of
   % pairs_versus (pair_problems; WHICH picks some by number, default all)
   % and its tolerances (RelTol = AbsTol = tol, 1e-3 to 1e-13 by half
@@ -8,7 +8,7 @@ function solve_pairs (which, tolerances, budget)
   % seconds, default 20; ode23 down to 1e-8), at equal accuracy at T
   % (work_precision). ivpSolve runs as a user calls it: a handle to the
   % problem's function, tspan = [0 T], Refine 1 (the steps alone: no
-  % extension needed, so DOP853's extension stages are not counted).
+  % extension needed, so DOP853's and Vern9's extension stages are not counted).
   % Prints four tables: F calls, time (median of three for the pairs, one
   % run for Octave's solvers), the extension's largest error on a 2001-point
   % grid through ivpEval in units of the largest error at the steps, and the
@@ -26,8 +26,8 @@ function solve_pairs (which, tolerances, budget)
   end
   global IVP_COUNTED IVP_COUNTS
   targets = 10 .^ (-4:-1:-10);
-  pairs = {'Tsit5', 'DOP853'};
-  entries = {'SRKTS5', 'SRKDP8'};
+  pairs = {'Tsit5', 'DOP853', 'Vern9'};
+  entries = {'SRKTS5', 'SRKDP8', 'SRKVN9'};
   decades = abs (log10 (tolerances) - round (log10 (tolerances))) < 1e-9;
   calls_rows = {}; time_rows = {}; dense_rows = {}; cost_rows = {};
   for p = problems(which)
@@ -137,27 +137,32 @@ function solve_pairs (which, tolerances, budget)
     runs.lsode = r;
     for target = targets
       c = struct (); t = struct ();
-      for s = {'ode45', 'ode23', 'lsode', 'Tsit5', 'DOP853'}
+      for s = [{'ode45', 'ode23', 'lsode'}, pairs]
         [t.(s{1}), c.(s{1})] = work_precision (runs.(s{1}), target);
       end
-      best_calls = min ([c.Tsit5, c.DOP853]);
-      best_time = min ([t.Tsit5, t.DOP853]);
-      calls_rows{end+1} = sprintf ('| %s | %.0e | %s | %s | %s | %s | %s | %s | %s |', p.name, target, ...
+      % The best pair of those that reach the target (min passes over NaN).
+      pair_calls = cellfun (@(m) c.(m), pairs);
+      pair_times = cellfun (@(m) t.(m), pairs);
+      best_calls = min (pair_calls);
+      best_time = min (pair_times);
+      calls_rows{end+1} = sprintf ('| %s | %.0e | %s | %s | %s |%s %s | %s |', p.name, target, ...
                                    count_text (c.ode45), count_text (c.ode23), count_text (c.lsode), ...
-                                   count_text (c.Tsit5), count_text (c.DOP853), ...
+                                   sprintf (' %s |', arrayfun (@count_text, pair_calls, 'UniformOutput', false){:}), ...
                                    quotient_text (best_calls, c.ode45), quotient_text (best_calls, c.lsode));
-      time_rows{end+1} = sprintf ('| %s | %.0e | %s | %s | %s | %s | %s | %s |', p.name, target, ...
+      time_rows{end+1} = sprintf ('| %s | %.0e | %s | %s | %s |%s %s |', p.name, target, ...
                                   ms_text (t.ode45), ms_text (t.ode23), ms_text (t.lsode), ...
-                                  ms_text (t.Tsit5), ms_text (t.DOP853), quotient_text (best_time, t.ode45));
+                                  sprintf (' %s |', arrayfun (@ms_text, pair_times, 'UniformOutput', false){:}), ...
+                                  quotient_text (best_time, t.ode45));
     end
   end
   printf ('\nF calls at equal accuracy at T (error relative to max(1, |x(T)|)):\n\n');
-  printf ('| problem | error at T | ode45 | ode23 | lsode Adams | Tsit5 | DOP853 | best pair / ode45 | best pair / lsode |\n');
-  printf ('|---|---|---|---|---|---|---|---|---|\n');
+  printf ('| problem | error at T | ode45 | ode23 | lsode Adams |%s best pair / ode45 | best pair / lsode |\n', ...
+          sprintf (' %s |', pairs{:}));
+  printf ('|---|---|---|---|---|%s---|---|\n', repmat ('---|', 1, numel (pairs)));
   printf ('%s\n', calls_rows{:});
   printf ('\nTime at equal accuracy at T (ms):\n\n');
-  printf ('| problem | error at T | ode45 | ode23 | lsode Adams | Tsit5 | DOP853 | best pair / ode45 |\n');
-  printf ('|---|---|---|---|---|---|---|---|\n');
+  printf ('| problem | error at T | ode45 | ode23 | lsode Adams |%s best pair / ode45 |\n', sprintf (' %s |', pairs{:}));
+  printf ('|---|---|---|---|---|%s---|\n', repmat ('---|', 1, numel (pairs)));
   printf ('%s\n', time_rows{:});
   printf ('\nThe extension through ivpEval: its largest error on a 2001-point grid over [0, T] in units of the largest error at the steps, by tolerance:\n\n');
   printf ('| problem | pair |%s\n', sprintf (' %.0e |', tolerances(decades)));

@@ -1,12 +1,12 @@
 // SPDX-License-Identifier: BSD-3-Clause
-// Stiffness detection for the embedded pairs (SRKTS5, SRKDP8) from the work
+// Stiffness detection for the embedded pairs (SRKTS5, SRKDP8, SRKVN9) from the work
 // array a call leaves: Hairer's estimate of h |lambda| and the pair's
 // stability boundary on the negative real axis.
 //
 // Each pair evaluates f twice at the step's end t + h: at the argument Y1 of
 // its last stage with c = 1 (stage 6 of Tsitouras's pair, stage 12 of
-// Dormand and Prince's) and at the new state Y2 (the first-same-as-last
-// stage, 7 and 13). Then ||K2 - K1|| / ||Y2 - Y1|| estimates the largest
+// Dormand and Prince's, 16 of Verner's) and at the new state Y2 (the
+// first-same-as-last stage, 7, 13 and 17). Then ||K2 - K1|| / ||Y2 - Y1|| estimates the largest
 // |lambda| of the Jacobian between them (Hairer and Wanner, Solving Ordinary
 // Differential Equations II, section IV.2, "Automatic stiffness detection").
 // Y2 - Y1 = h sum_l (b_l - a_(s,l)) K_l is formed from the stages and those
@@ -25,6 +25,7 @@
 #include "kiv_engine.h"
 #include "pairs.h"
 #include "tsitouras.h"
+#include "verner9.h"
 
 namespace {
 
@@ -83,6 +84,7 @@ constexpr double real_boundary(const std::array<double, M> &g) {
 
 namespace ts5 = kiv::tsitouras;
 namespace dp8 = kiv::dormand_prince8;
+namespace vn9 = kiv::verner9;
 
 constexpr auto ts5_polynomial =
     stability_polynomial<ts5::stages>([](int i, int l) { return ts5::a[i][l]; }, ts5::b);
@@ -90,6 +92,9 @@ constexpr auto dp8_polynomial =
     stability_polynomial<dp8::stages>([](int i, int l) { return dp8::a[i][l]; }, dp8::b);
 constexpr double ts5_boundary = real_boundary(ts5_polynomial);
 constexpr double dp8_boundary = real_boundary(dp8_polynomial);
+constexpr auto vn9_polynomial =
+    stability_polynomial<vn9::stages>([](int i, int l) { return vn9::a[i][l]; }, vn9::b);
+constexpr double vn9_boundary = real_boundary(vn9_polynomial);
 
 // Where each pair keeps what the estimate needs (kiv_engine.h): the stages
 // K1.. from slot 1, the step's start and size after `slots` slots.
@@ -101,9 +106,11 @@ struct Layout {
 };
 constexpr Layout ts5_layout{10, 9, 7, 5, 6};
 constexpr Layout dp8_layout{27, 19, 16, 11, 12};
+constexpr Layout vn9_layout{33, 23, 21, 15, 16};
 
 static_assert(ts5::c[ts5_layout.previous] == 1.0 && ts5::c[ts5_layout.last] == 1.0);
 static_assert(dp8::c[dp8_layout.previous] == 1.0 && dp8::c[dp8_layout.last] == 1.0);
+static_assert(vn9::c[vn9_layout.previous] == 1.0 && vn9::c[vn9_layout.last] == 1.0);
 
 // sqrt(sum x_i^2) without overflow or underflow in the squares.
 struct Norm2 {
@@ -165,4 +172,12 @@ extern "C" void kiv_stiffness_srkdp8(const kiv_int *n, const double *rtol, const
   if (h_lambda)
     *h_lambda = estimate<dp8::stages>(*n, rtol, atol, work, dp8_layout, [](int i, int l) { return dp8::a[i][l]; },
                                       dp8::b);
+}
+
+extern "C" void kiv_stiffness_srkvn9(const kiv_int *n, const double *rtol, const double *atol, const double *work,
+                                     double *h_lambda, double *boundary) {
+  if (boundary) *boundary = vn9_boundary;
+  if (h_lambda)
+    *h_lambda = estimate<vn9::stages>(*n, rtol, atol, work, vn9_layout, [](int i, int l) { return vn9::a[i][l]; },
+                                      vn9::b);
 }

@@ -27,6 +27,7 @@ namespace ivp::methods {
 using driver::PairTable;
 using driver::tsit5_pair;
 using driver::dop853_pair;
+using driver::vern9_pair;
 
 template <const PairTable &P>
 void pair_step(Call &c, Step &s, const double &hmin) {
@@ -47,6 +48,7 @@ void pair_step(Call &c, Step &s, const double &hmin) {
 
 inline std::int64_t tsit5_work(std::int64_t n) { return kiv_work_srkts5(n) + PairTable::tail(n); }
 inline std::int64_t dop853_work(std::int64_t n) { return kiv_work_srkdp8(n) + PairTable::tail(n); }
+inline std::int64_t vern9_work(std::int64_t n) { return kiv_work_srkvn9(n) + PairTable::tail(n); }
 
 inline constexpr SolveUsage tsitouras_usage[] = {
     {"f", "non-stiff, RelTol 1e-3 to 1e-7"},
@@ -88,6 +90,26 @@ inline constexpr CommandTable dop853{
     .stiff_hint = "  (that many evaluations for a smooth solution suggest a stiff problem: try ivpStiff)",
 };
 
+inline constexpr SolveUsage verner_usage[] = {
+    {"f", "non-stiff, RelTol 1e-9 and below"},
+};
+
+inline constexpr CommandTable vern9{
+    .name = "Vern9", .help_topic = "ivpSolve", .engine = "kiv_rke",
+    .summary = "non-stiff x' = f(t, x): Verner 9(8) pair, interpolant of order 8",
+    .category = "Non-stiff problems",
+    .leading_matrix = false,
+    .functions = commands::rk_functions,
+    .work_size = vern9_work,
+    .step = pair_step<vern9_pair>,
+    .solve_layout = "@(t, x) f",
+    .solve_usage = verner_usage,
+    .default_refine = 4,
+    .f_alone = true,
+    .failure_advice = "; if the problem is stiff, use ivpStiff",
+    .stiff_hint = "  (that many evaluations for a smooth solution suggest a stiff problem: try ivpStiff)",
+};
+
 // A method: its row, its pair, and ivpSolve's RelTol and AbsTol when
 // neither Eps, RelTol, AbsTol, Scale nor P is given (ode45's).
 struct Method {
@@ -99,6 +121,7 @@ struct Method {
 inline constexpr Method all[] = {
     {&tsit5, &tsit5_pair, 1e-3, 1e-6},
     {&dop853, &dop853_pair, 1e-3, 1e-6},
+    {&vern9, &vern9_pair, 1e-3, 1e-6},
 };
 
 // The pair of a row, or null for a command.

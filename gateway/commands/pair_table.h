@@ -37,5 +37,6 @@ struct PairTable {
 
 inline constexpr PairTable tsit5_pair{kiv_work_srkts5, 6, 5, SRKTS5, nullptr, kiv_dense_srkts5};
 inline constexpr PairTable dop853_pair{kiv_work_srkdp8, 12, 8, SRKDP8, kiv_extend_srkdp8, kiv_dense_srkdp8};
+inline constexpr PairTable vern9_pair{kiv_work_srkvn9, 16, 9, SRKVN9, kiv_extend_srkvn9, kiv_dense_srkvn9};
 
 }  // namespace ivp::driver

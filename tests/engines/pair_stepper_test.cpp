@@ -191,7 +191,8 @@ TEST_P(PairStepping, FirstStepFromTheDerivativesOneCallMore) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Pairs, PairStepping,
-                         ::testing::Values(Case{&tsit5_pair, "Tsit5", 6, 0}, Case{&dop853_pair, "DOP853", 12, 3}),
+                         ::testing::Values(Case{&tsit5_pair, "Tsit5", 6, 0}, Case{&dop853_pair, "DOP853", 12, 3},
+                                           Case{&vern9_pair, "Vern9", 16, 4}),
                          [](const ::testing::TestParamInfo<Case> &info) { return std::string(info.param.name); });
 
 }  // namespace

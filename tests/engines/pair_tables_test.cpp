@@ -1,7 +1,8 @@
 // SPDX-License-Identifier: BSD-3-Clause
-// The embedded pairs' tables: nodes as row sums, and the order conditions of
-// every rooted tree up to each formula's order (result, embedded formulas,
-// continuous extension), Butcher's b . Phi(t) = 1/gamma(t).
+// The embedded pairs' tables (Tsitouras 5(4), Dormand-Prince 8(5,3), Verner
+// 9(8)): nodes as row sums, and the order conditions of every rooted tree
+// up to each formula's order (result, embedded formulas, continuous
+// extension), Butcher's b . Phi(t) = 1/gamma(t).
 #include <cmath>
 #include <functional>
 #include <vector>
@@ -10,6 +11,7 @@
 
 #include "dormand_prince8.h"
 #include "tsitouras.h"
+#include "verner9.h"
 
 namespace {
 
@@ -45,13 +47,13 @@ std::vector<Tree> trees_up_to(int p) {
   return trees;
 }
 
-// The numbers of rooted trees of orders 1 to 8 (OEIS A000081).
+// The numbers of rooted trees of orders 1 to 9 (OEIS A000081).
 TEST(RootedTrees, CountsAreTheKnownOnes) {
-  const std::vector<Tree> trees = trees_up_to(8);
-  int count[9] = {};
+  const std::vector<Tree> trees = trees_up_to(9);
+  int count[10] = {};
   for (const Tree &t : trees) ++count[t.order];
-  const int known[9] = {0, 1, 1, 2, 4, 9, 20, 48, 115};
-  for (int n = 1; n <= 8; ++n) EXPECT_EQ(count[n], known[n]) << "order " << n;
+  const int known[10] = {0, 1, 1, 2, 4, 9, 20, 48, 115, 286};
+  for (int n = 1; n <= 9; ++n) EXPECT_EQ(count[n], known[n]) << "order " << n;
 }
 
 // Phi_i(t) for every tree and stage, from the coupling a (s stages).
@@ -202,6 +204,114 @@ TEST(DormandPrince8Table, FirstSameAsLast) {
   double sum = 0;
   for (double w : tab::b) sum += w;
   EXPECT_NEAR(sum, 1.0, 64 * unit * 20);  // the weights' magnitudes sum to about 13
+}
+
+// Verner's 9(8): the nodes as row sums over all 21 stages (couplings up to
+// 36 in size), every tree up to order 9 for the result and up to order 8 for
+// the embedded formula, which must miss some tree of order 9.
+TEST(Verner9Table, NodesAreRowSums) {
+  namespace tab = kiv::verner9;
+  for (int j = 0; j < tab::extended_stages; ++j) {
+    double sum = 0;
+    for (int l = 0; l < j; ++l) sum += tab::a[j][l];
+    EXPECT_NEAR(sum, tab::c[j], dp8_round_off) << "row " << j;
+  }
+}
+
+TEST(Verner9Table, OrderConditions) {
+  namespace tab = kiv::verner9;
+  double a[tab::stages][tab::stages - 1] = {};
+  for (int i = 0; i < tab::stages; ++i)
+    for (int l = 0; l < i; ++l) a[i][l] = tab::a[i][l];
+  const std::vector<Tree> trees = trees_up_to(tab::order);
+  const auto phi = elementary_weights(trees, a);
+  const auto size = elementary_weights(trees, a, true);
+  double worst = 0, ninth = 0;
+  for (std::size_t k = 0; k < trees.size(); ++k) {
+    const double residual = dot(tab::b, phi[k]) - 1 / trees[k].gamma;
+    worst = std::max(worst, std::fabs(residual) / round_off(tab::b, size[k]));
+    EXPECT_NEAR(residual, 0, round_off(tab::b, size[k])) << "tree " << k << " of order " << trees[k].order;
+    if (trees[k].order <= tab::estimate_order) {
+      EXPECT_NEAR(dot(tab::e, phi[k]), 0, round_off(tab::e, size[k])) << "e, tree " << k;
+    } else {
+      ninth = std::max(ninth, std::fabs(dot(tab::e, phi[k])));
+    }
+  }
+  EXPECT_GT(ninth, 1e-7);
+  RecordProperty("worst_residual_in_units_of_its_bound", std::to_string(worst));
+}
+
+// Stage 17 is f at the new state: its row is the result's weights, b16 = 0.
+TEST(Verner9Table, FirstSameAsLast) {
+  namespace tab = kiv::verner9;
+  EXPECT_EQ(tab::c[16], 1.0);
+  EXPECT_EQ(tab::b[15], 0.0);
+  for (int l = 0; l < tab::stages; ++l) EXPECT_EQ(tab::a[16][l], tab::b[l]);
+  for (int l = tab::stages; l < tab::extended_stages - 1; ++l) EXPECT_EQ(tab::a[16][l], 0.0);
+}
+
+// The extension: sum_i b_i(theta) Phi_i(t) = theta^|t| / gamma(t) for every
+// tree up to order 8 at every theta (each power of theta on its own:
+// sum_i r_ik Phi_i(t) = 1/gamma(t) when k + 1 = |t|, else 0), b_i(1) = b_i
+// and b_i(0) = 0; order 9 is missed at theta = 1/2.
+TEST(Verner9Table, ExtensionConditions) {
+  namespace tab = kiv::verner9;
+  const std::vector<Tree> trees = trees_up_to(tab::order);
+  const auto phi = elementary_weights(trees, tab::a);
+  const auto size = elementary_weights(trees, tab::a, true);
+  double worst = 0;
+  for (int k = 0; k < tab::dense_degree; ++k) {
+    double w[tab::extended_stages];
+    for (int i = 0; i < tab::extended_stages; ++i) w[i] = tab::r[i][k];
+    for (std::size_t t = 0; t < trees.size(); ++t) {
+      if (trees[t].order > tab::dense_order) continue;
+      const double want = trees[t].order == k + 1 ? 1 / trees[t].gamma : 0.0;
+      const double bound = 4 * round_off(w, size[t]);
+      worst = std::max(worst, std::fabs(dot(w, phi[t]) - want) / bound);
+      EXPECT_NEAR(dot(w, phi[t]), want, bound) << "theta^" << k + 1 << ", tree " << t;
+    }
+  }
+  double missed = 0;
+  for (std::size_t t = 0; t < trees.size(); ++t) {
+    if (trees[t].order != 9) continue;
+    double w[tab::extended_stages];
+    for (int i = 0; i < tab::extended_stages; ++i) {
+      double bi = 0;
+      for (int k = tab::dense_degree; k-- > 0;) bi = (bi + tab::r[i][k]) * 0.5;
+      w[i] = bi;
+    }
+    missed = std::max(missed, std::fabs(dot(w, phi[t]) - std::pow(0.5, 9) / trees[t].gamma));
+  }
+  EXPECT_GT(missed, 1e-9);
+  for (int i = 0; i < tab::extended_stages; ++i) {
+    double at_one = 0, magnitude = 0;
+    for (double q : tab::r[i]) {
+      at_one += q;
+      magnitude += std::fabs(q);
+    }
+    EXPECT_NEAR(at_one, i < tab::stages ? tab::b[i] : 0.0, 64 * unit * std::max(magnitude, 1.0))
+        << "b_" << i + 1 << "(1)";
+  }
+  RecordProperty("worst_residual_in_units_of_its_bound", std::to_string(worst));
+}
+
+// The form the extension is evaluated in, about theta = 1/2: the same
+// polynomials as the published ones (within the rounding of weights up to
+// 50), whose sum is theta within the rounding of the first stage's.
+TEST(Verner9Table, CenteredFormIsThePublishedOne) {
+  namespace tab = kiv::verner9;
+  for (double theta : {0.0, 0.1, 0.35, 0.5, 0.8, 1.0}) {
+    double sum = 0;
+    for (int i = 0; i < tab::extended_stages; ++i) {
+      long double published = 0;
+      for (int k = tab::dense_degree; k-- > 0;) published = (published + tab::r[i][k]) * theta;
+      double centered = 0;
+      for (int j = tab::dense_degree + 1; j-- > 0;) centered = centered * (theta - 0.5) + tab::centered.c[i][j];
+      EXPECT_NEAR(centered, static_cast<double>(published), 64 * 64 * unit) << "b_" << i + 1 << "(" << theta << ")";
+      sum += centered;
+    }
+    EXPECT_NEAR(sum, theta, 64 * unit) << "theta " << theta;
+  }
 }
 
 }  // namespace

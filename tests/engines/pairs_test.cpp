@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: BSD-3-Clause
-// SRKTS5 and SRKDP8: the step contract, evaluation counts, step control,
+// SRKTS5, SRKDP8 and SRKVN9: the step contract, evaluation counts, step control,
 // order of convergence of the steps and of the continuous extensions, and
 // tolerance proportionality, each test over both pairs.
 #include <cmath>
@@ -37,11 +37,20 @@ struct Pair {
   // error stays near the tolerance (measured: 4.5 tol, 9 times the steps'
   // at 1e-8 for SRKTS5; 2.9 tol, 27 times at 1e-8 for SRKDP8).
   double dense_within_10;
+  // ExtensionOrder: the longest of its four steps, the error below which
+  // round-off rules (the derivative's ten times it), and how far under
+  // dense_order + 1 the slope may fall. SRKVN9's error is 1e-10 at h = 0.4
+  // already and 1e-15 at h = 0.1, so its four steps start at 0.8 and the
+  // slope is taken from above 1e-11 (measured 8.1 to 8.7 from 0.8 to 0.4,
+  // 8.8 to 9.1 from 0.4 to 0.2: on the way to 9).
+  double extension_h = 0.2, extension_floor = 1e-14, extension_slack = 0.5;
 };
 
 const Pair pairs[] = {
     {"SRKTS5", SRKTS5, kiv_work_srkts5, kiv_dense_srkts5, nullptr, 5, 4, 6, 0, 6, 0, 1e-6},
     {"SRKDP8", SRKDP8, kiv_work_srkdp8, kiv_dense_srkdp8, kiv_extend_srkdp8, 8, 7, 11, 1, 12, 3, 1e-6},
+    {"SRKVN9", SRKVN9, kiv_work_srkvn9, kiv_dense_srkvn9, kiv_extend_srkvn9, 9, 8, 15, 1, 16, 4, 1e-6, 0.8, 1e-11,
+     1.0},
 };
 
 void PrintTo(const Pair &p, std::ostream *os) { *os << p.name; }
@@ -144,7 +153,7 @@ TEST_P(Pairs, ExtensionOrder) {
   const Pair &p = GetParam();
   for (double theta : {0.25, 0.5, 0.8}) {
     std::vector<double> errors, derivative_errors, steps;
-    for (double h : {0.2, 0.1, 0.05, 0.025}) {
+    for (double h : {p.extension_h, p.extension_h / 2, p.extension_h / 4, p.extension_h / 8}) {
       Stepper s(p, smooth(), exact(0.3));
       s.t0 = 0.3;
       s.h = s.hmax = h;
@@ -159,14 +168,15 @@ TEST_P(Pairs, ExtensionOrder) {
     }
     for (std::size_t k = 1; k < errors.size(); ++k) {
       const double r = std::log(steps[k - 1] / steps[k]);
-      if (errors[k] > 1e-14) {
+      if (errors[k] > p.extension_floor) {
         const double slope = std::log(errors[k - 1] / errors[k]) / r;
-        EXPECT_GT(slope, p.dense_order + 1 - 0.5) << "theta " << theta << ", h = " << steps[k];
+        EXPECT_GT(slope, p.dense_order + 1 - p.extension_slack) << "theta " << theta << ", h = " << steps[k];
         EXPECT_LT(slope, p.dense_order + 1 + 1.5) << "theta " << theta << ", h = " << steps[k];
       }
-      if (derivative_errors[k] > 1e-13) {
+      if (derivative_errors[k] > 10 * p.extension_floor) {
         const double slope = std::log(derivative_errors[k - 1] / derivative_errors[k]) / r;
-        EXPECT_GT(slope, p.dense_order - 0.75) << "derivative, theta " << theta << ", h = " << steps[k];
+        EXPECT_GT(slope, p.dense_order - 0.25 - p.extension_slack)
+            << "derivative, theta " << theta << ", h = " << steps[k];
       }
     }
   }

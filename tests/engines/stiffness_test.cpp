@@ -18,6 +18,7 @@
 #include "kiv_engine.h"
 #include "support.h"
 #include "tsitouras.h"
+#include "verner9.h"
 
 namespace kiv::test {
 namespace {
@@ -74,10 +75,14 @@ Stability dp8_table(std::complex<double> z) {
   return stage_recursion<dormand_prince8::stages>([](int i, int j) { return dormand_prince8::a[i][j]; },
                                                   dormand_prince8::b, z, 11);
 }
+Stability vn9_table(std::complex<double> z) {
+  return stage_recursion<verner9::stages>([](int i, int j) { return verner9::a[i][j]; }, verner9::b, z, 15);
+}
 
 const Pair pairs[] = {
     {"SRKTS5", SRKTS5, kiv_work_srkts5, kiv_stiffness_srkts5, ts5_table, 3.0, 4.0},
     {"SRKDP8", SRKDP8, kiv_work_srkdp8, kiv_stiffness_srkdp8, dp8_table, 5.5, 7.0},
+    {"SRKVN9", SRKVN9, kiv_work_srkvn9, kiv_stiffness_srkvn9, vn9_table, 4.0, 5.0},
 };
 
 void PrintTo(const Pair &p, std::ostream *os) { *os << p.name; }
@@ -163,8 +168,9 @@ TEST_P(PairStiffness, BoundaryIsTheStabilityFunctionsRoot) {
   EXPECT_GT(magnitude(boundary * (1 + 1e-9)), 1.0);
   for (double s : {0.5, 1.0, boundary / 2, boundary}) {
     std::vector<double> work = work_after_one_step(p, scalar(-1.0), {1.0}, s);
-    // The new state's slot ends the step (kiv_engine.h: SRKTS5's slot 8, SRKDP8's 17).
-    const double x1 = work[std::string(p.name) == "SRKTS5" ? 7 : 16];
+    // The new state's slot ends the step (kiv_engine.h: SRKTS5's slot 8, SRKDP8's 17, SRKVN9's 22).
+    const std::string name = p.name;
+    const double x1 = work[name == "SRKTS5" ? 7 : name == "SRKDP8" ? 16 : 21];
     EXPECT_NEAR(x1, p.table(-s).r.real(), 32 * eps * p.table(-s).size) << s;
   }
 }

@@ -1,6 +1,7 @@
 function test_pairs (built)
-  % ivpSolve's explicit pairs, Tsit5 (Tsitouras 5(4), interpolant of order 4)
-  % and DOP853 (Dormand and Prince 8(5,3), interpolant of order 7), through
+  % ivpSolve's explicit pairs, Tsit5 (Tsitouras 5(4), interpolant of order 4),
+  % DOP853 (Dormand and Prince 8(5,3), interpolant of order 7) and Vern9
+  % (Verner 9(8), interpolant of order 8), through
   % ivpSolve and ivpEval as a user calls them: exact where the method is
   % exact (polynomial solutions of low degree), the order of the steps and
   % of the interpolant from fixed steps, the error in proportion to the
@@ -11,8 +12,11 @@ function test_pairs (built)
   % six commands' runs are the corpus's (tests/corpus); BUILT is the
   % commands built, of which these need none.
   tally = check ();
-  pairs = struct ('name', {'Tsit5', 'DOP853'}, 'order', {5, 8}, 'dense_order', {4, 7}, ...
-                  'steps', {[0.25 0.125], [1 0.5]});
+  % above: how far the order between steps may exceed dense_order + 1 on the
+  % rotation (Vern9's error there falls as h^9.8 from steps 0.8 to 0.4, and
+  % reaches round-off, 1e-13, by steps of 0.3).
+  pairs = struct ('name', {'Tsit5', 'DOP853', 'Vern9'}, 'order', {5, 8, 9}, 'dense_order', {4, 7, 8}, ...
+                  'steps', {[0.25 0.125], [1 0.5], [0.8 0.4]}, 'above', {0.7, 0.7, 1.2});
   opts = {'RelTol', 1e-10, 'AbsTol', 1e-12};
 
   % Exact cases: x' = p(t) of degree order - 1 is integrated exactly, and
@@ -57,7 +61,8 @@ function test_pairs (built)
     order = log2 (e_end(1) / e_end(2));
     tally = check (tally, abs (order - p.order) < 0.7, '%s: order %.2f at the steps, not %d', p.name, order, p.order);
     order = log2 (e_grid(1) / e_grid(2));
-    tally = check (tally, abs (order - p.dense_order - 1) < 0.7, '%s: order %.2f between steps, not %d', ...
+    tally = check (tally, order > p.dense_order + 1 - 0.7 && order < p.dense_order + 1 + p.above, ...
+                   '%s: order %.2f between steps, not %d', ...
                    p.name, order, p.dense_order + 1);
   end
 
@@ -163,9 +168,18 @@ function test_pairs (built)
   [~, ~, ~, ~, ~, b] = ivpSolve ('Tsit5', kepler, span, x0, 'RelTol', 1e-10, 'AbsTol', 1e-10, 'Refine', 1);
   tally = check (tally, a.evaluations.F < b.evaluations.F, 'DOP853 made %d calls at 1e-10, Tsit5 %d', ...
                  a.evaluations.F, b.evaluations.F);
+  % Vern9 at 1e-12 against DOP853 at 1e-13: more accurate with fewer calls
+  % (measured: 946 calls and 1.0e-13 at the end, against 1262 and 1.9e-12).
+  [~, X9, ~, ~, ~, a] = ivpSolve ('Vern9', kepler, span, x0, 'RelTol', 1e-12, 'AbsTol', 1e-12, 'Refine', 1);
+  [~, X8, ~, ~, ~, b] = ivpSolve ('DOP853', kepler, span, x0, 'RelTol', 1e-13, 'AbsTol', 1e-13, 'Refine', 1);
+  e9 = max (abs (X9(end, :)' - x0));
+  e8 = max (abs (X8(end, :)' - x0));
+  tally = check (tally, a.evaluations.F < b.evaluations.F && e9 < e8, ...
+                 'Vern9 at 1e-12: %d calls, error %g; DOP853 at 1e-13: %d calls, error %g', ...
+                 a.evaluations.F, e9, b.evaluations.F, e8);
 
   % Refusals, in ivpSolve's and ivpEval's words.
-  names = 'ivpRK, ivpStiff, ivpStiffA, ivpExpo, ivpExpoA, ivpExpoU, Tsit5, DOP853, ';
+  names = 'ivpRK, ivpStiff, ivpStiffA, ivpExpo, ivpExpoA, ivpExpoU, Tsit5, DOP853, Vern9, ';
   tally = expect_error (tally, 'an unknown method', ...
                         ['ivpSolve: command (argument 1) ''Tsit4'' is not one of ' names 'as a name or a handle; ' ...
                          'did you mean Tsit5?'], ...
@@ -182,7 +196,7 @@ function test_pairs (built)
   tally = refused_eval (tally, 'steps of the wrong size', bad, 'sol.idata.steps is not a finite');
   bad = sol;
   bad.idata.request.command = 'ivpRK';
-  tally = refused_eval (tally, 'a command in place of the method', bad, 'is not one of Tsit5, DOP853');
+  tally = refused_eval (tally, 'a command in place of the method', bad, 'is not one of Tsit5, DOP853, Vern9');
   bad = sol;
   bad.idata.request.scale = -1;
   tally = refused_eval (tally, 'a negative scale', bad, 'sol.idata.request.scale is not 1 positive values');

@@ -160,9 +160,9 @@ function test_solve (built)
   wrong_calls = {
     {anon, [0 1], 1}, 'ivpSolve: the command comes first, then the function: where ode45 (f, tspan, x0) is called, call ivpSolve (''ivpRK'', f, tspan, x0), or ivpSolve (''ivpStiff'', f, tspan, x0) for a stiff problem (as ode15s or ode23s); help ivpSolve lists the six.'
     {anon, [0 1], 1, odeset('RelTol', 1e-3)}, 'ivpSolve: the command comes first, then the function: where ode45 (f, tspan, x0) is called, call ivpSolve (''ivpRK'', f, tspan, x0), or ivpSolve (''ivpStiff'', f, tspan, x0) for a stiff problem (as ode15s or ode23s); help ivpSolve lists the six.'
-    {'ivpRungeKutta', anon, [0 1], 1}, 'ivpSolve: command (argument 1) ''ivpRungeKutta'' is not one of ivpRK, ivpStiff, ivpStiffA, ivpExpo, ivpExpoA, ivpExpoU, Tsit5, DOP853, as a name or a handle; did you mean ivpRK?'
-    {'ivpExpoUU', anon, [0 1], 1}, 'ivpSolve: command (argument 1) ''ivpExpoUU'' is not one of ivpRK, ivpStiff, ivpStiffA, ivpExpo, ivpExpoA, ivpExpoU, Tsit5, DOP853, as a name or a handle; did you mean ivpExpoU?'
-    {1, anon, [0 1], 1}, 'ivpSolve: command (argument 1) must be one of ivpRK, ivpStiff, ivpStiffA, ivpExpo, ivpExpoA, ivpExpoU, Tsit5, DOP853, as a name or a handle.'
+    {'ivpRungeKutta', anon, [0 1], 1}, 'ivpSolve: command (argument 1) ''ivpRungeKutta'' is not one of ivpRK, ivpStiff, ivpStiffA, ivpExpo, ivpExpoA, ivpExpoU, Tsit5, DOP853, Vern9, as a name or a handle; did you mean ivpRK?'
+    {'ivpExpoUU', anon, [0 1], 1}, 'ivpSolve: command (argument 1) ''ivpExpoUU'' is not one of ivpRK, ivpStiff, ivpStiffA, ivpExpo, ivpExpoA, ivpExpoU, Tsit5, DOP853, Vern9, as a name or a handle; did you mean ivpExpoU?'
+    {1, anon, [0 1], 1}, 'ivpSolve: command (argument 1) must be one of ivpRK, ivpStiff, ivpStiffA, ivpExpo, ivpExpoA, ivpExpoU, Tsit5, DOP853, Vern9, as a name or a handle.'
     {'ivpRK', anon, [0 1], 1, 'RelTo', 1e-3}, 'ivpSolve: option ''RelTo'' (argument 5) is not known; did you mean RelTol?'
     {'ivpRK', anon, [0 1], 1, 'Epss', 1}, 'ivpSolve: option ''Epss'' (argument 5) is not known; did you mean Eps?'
     {'ivpRK', anon, [0 1], 1, 'Mass', 2}, 'ivpSolve: ode45''s option Mass (argument 5) is not supported: ivpSolve solves x'' = f(t, x) with explicit, Rosenbrock and exponential methods (help ivpSolve lists what of ode45 it supports).'
