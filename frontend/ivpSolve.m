@@ -214,8 +214,8 @@ function varargout = ivpSolve (command, fun, tspan, x0, varargin)
 % over [0 2000], whose x1 falls by 4 in a few thousandths of t: 1.1 at the
 % jump, 2.5e-4 on 401 times across the span); a component smaller than a
 % thousandth of x0's largest is held absolutely, against RelTol times that
-% (a small component riding on a large one needs AbsTol). Measured by
-% bench/solve/defaults_density.m in ivp's sources.
+% (a small component riding on a large one needs AbsTol). As measured by
+% the benchmarks in ivp's sources.
 %   InitialStep  H;   MaxStep  Hmax (both positive, as for ode45; the
 %                direction is tspan's; an Hmax that cannot reach tf within
 %                MaxSteps is refused before the run)
@@ -1002,8 +1002,8 @@ end
 %!test
 %! % Output times, a solution structure and ivpEval give the same values.
 %! f = @(t, x) [x(2); -x(1)];
-%! [t, X] = ivpSolve ('ivpStiff', f, linspace (0, 3, 7), [0; 1]);
-%! sol = ivpSolve ('ivpStiff', f, [0 3], [0; 1]);
+%! [t, X] = ivpSolve ('ivpStiff', f, linspace (0, 3, 7), [0; 1], 'RelTol', 1e-8);
+%! sol = ivpSolve ('ivpStiff', f, [0 3], [0; 1], 'RelTol', 1e-8);
 %! assert (X, [sin(t), cos(t)], 1e-6);
 %! assert (ivpEval (sol, t')', X, 1e-6);
 %!test
@@ -1012,8 +1012,9 @@ end
 %! assert (te, log (2), 1e-7);
 %! assert ([t(end), x(end), ie], [te, xe, 1]);
 %!test
-%! % ode45's names are the options they stand for.
-%! [~, a] = ivpSolve ('ivpRK', @(t, x) -x, [0 1], 1, odeset ('RelTol', 1e-6, 'MaxStep', 0.25));
+%! % ode45's names are the options they stand for (AbsTol = RelTol: the
+%! % measure absolute below 1, as Eps's with P = 1).
+%! [~, a] = ivpSolve ('ivpRK', @(t, x) -x, [0 1], 1, odeset ('RelTol', 1e-6, 'AbsTol', 1e-6, 'MaxStep', 0.25));
 %! [~, b] = ivpSolve ('ivpRK', @(t, x) -x, [0 1], 1, 'Eps', 1e-6, 'Hmax', 0.25);
 %! assert (a, b);
 %!error <the command comes first> ivpSolve (@(t, x) -x, [0 1], 1)
