@@ -196,24 +196,24 @@ function varargout = ivpSolve (command, fun, tspan, x0, varargin)
 %   RelTol       the relative tolerance (default the command's: 1e-7 for
 %                ivpRK, 1e-5 for the others; ode45's is 1e-3)
 %   AbsTol       the absolute tolerance, a number or N of them (default
-%                RelTol max(abs(x0)) / 1000, or RelTol / 1000 when x0 is 0)
+%                RelTol max(abs(x0)) / 100, or RelTol / 100 when x0 is 0)
 % What the defaults promise: the test scales with the state (x0 times any
 % factor gives the same steps), and with no options every output over
 % [t0 tf] (the steps: Refine 1) of the problems of ivp's benchmarks and
 % examples, and of x' = -x from x0 = 1e-9 (relative at each output), is
 % within 1e-3 of the truth, relative to each component's largest size, but
-% for one jump (below): at most 7.4e-4 measured (Arenstorf's orbit with
+% for one jump (below): at most 6.4e-4 measured (Arenstorf's orbit with
 % ivpRK), 2.3e-4 with the other commands. The rows are at most 6 times
 % ode45's (ode15s's on stiff problems) at its defaults with the other
-% commands, 2.4 to 12 times with ivpRK, a method of order 4 (ode45's own
+% commands, 2.3 to 12 times with ivpRK, a method of order 4 (ode45's own
 % output leaves Arenstorf's orbit 170% off, Pleiades 80%). What they do
 % not: the error at the end of a long or unstable run builds up over the
 % steps (compare with a run at a smaller RelTol: with RelTol 1e-6 alone
-% Arenstorf's orbit is 4.4e-3 off); an output inside a jump of the solution
+% Arenstorf's orbit is 6.4e-3 off); an output inside a jump of the solution
 % is off by the error in time times the slope (Van der Pol with mu = 1000
-% over [0 2000], whose x1 falls by 4 in a few thousandths of t: 1.1 at the
-% jump, 2.5e-4 on 401 times across the span); a component smaller than a
-% thousandth of x0's largest is held absolutely, against RelTol times that
+% over [0 2000], whose x1 falls by 4 in a few thousandths of t: 1.5 at the
+% jump, 1.9e-3 on 401 times across the span); a component smaller than a
+% hundredth of x0's largest is held absolutely, against RelTol times that
 % (a small component riding on a large one needs AbsTol). As measured by
 % the benchmarks in ivp's sources.
 %   InitialStep  H;   MaxStep  Hmax (both positive, as for ode45; the
@@ -465,14 +465,16 @@ function [opts, s, fd_floor, floor] = resolve_defaults (opts, given, spec, tout,
     s = ones (n, 1);
     opts.P = 1;
     if isempty (opts.AbsTol)
-      % AbsTol = RelTol max|x0| / 1000: a component is measured relatively
-      % down to a thousandth of the size of x0 (its largest component; of 1
+      % AbsTol = RelTol max|x0| / 100: a component is measured relatively
+      % down to a hundredth of the size of x0 (its largest component; of 1
       % when x0 is 0), absolutely below it, near a zero it passes and where
-      % it is small beside the others, so that a state that decays to a
-      % hundredth of x0 is still held relatively (bench/solve/defaults_density.m).
-      floor = max (abs (x0)) / 1000 * ones (n, 1);
+      % it is small beside the others: a decay to e^-5 of x0 stays within
+      % 1e-3, and a stiff component decaying to 0 is not held relatively far
+      % below its size (at a thousandth, a Rosenbrock step's estimate let
+      % one through 3e-2 off; bench/solve/defaults_density.m).
+      floor = max (abs (x0)) / 100 * ones (n, 1);
       if ~any (floor > 0)
-        floor = ones (n, 1) / 1000;
+        floor = ones (n, 1) / 100;
       end
     else
       floor = opts.AbsTol(:) .* ones (n, 1) / opts.Eps;
