@@ -41,7 +41,7 @@ bench: build
 	@$(BUILD_DIR)/bench/rosenbrock_tables
 	@IVP_PICTURES=$(CURDIR)/bench/plots $(OCTAVE) --eval "addpath('$(BUILD_DIR)/em64t_ilp64'); addpath('$(BUILD_DIR)/bench'); \
 	  addpath(genpath('bench')); addpath('examples'); \
-	  frame_overhead(); solve_overhead(); solve_work(); interpolation_error(); solve_defaults(); start_step(); versus_ode45(); versus_expm(); versus_stiff_solvers(); \
+	  frame_overhead(); solve_overhead(); solve_work(); interpolation_error(); solve_defaults(); defaults_density(); start_step(); versus_ode45(); versus_expm(); versus_stiff_solvers(); \
 	  versus_stiff(); oscillatory_versus_solvers(); parabolic_versus_bdf(); sweep_speedup(); ivp_sweep_speedup(); memory_per_call(); versus_auto()" 2>/dev/null | grep -v '^  '
 
 # The Octave package ivp-<version>.tar.gz, for `pkg install` (the README says how).

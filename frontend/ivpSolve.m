@@ -45,8 +45,12 @@ function varargout = ivpSolve (command, fun, tspan, x0, varargin)
 %            Jacobians (and ivpExpoA's A, ivpExpoU's B) are given as complex
 %            N-by-N matrices and taken in their real form [real(J) -imag(J);
 %            imag(J) real(J)]: f is assumed complex-analytic in x (as
-%            i*w*x is; conj(x) is not). The events and output functions are
-%            given complex states; NonNegative is refused for them.
+%            i*w*x is; conj(x) is not), so that a Jacobian by differences
+%            takes one call of f a complex component, not two (its real
+%            part moved, the imaginary part's column from the real one's;
+%            with a banded or sparse W, two). The events and output
+%            functions are given complex states; NonNegative is refused for
+%            them.
 %
 % Outputs, in ode45's order
 %   t, X     with tspan = [t0 tf], the steps the command took (each refined
@@ -110,8 +114,9 @@ function varargout = ivpSolve (command, fun, tspan, x0, varargin)
 %            more fails and says how far it got and how long its last step
 %            was (steps of 1e-8 for hours: a chattering f such as -sign(x)).
 %   Refine   points per step in the output with tspan = [t0 tf], a whole
-%            number from 1 to 1000 (default 4 for ivpRK, as ode45, 1 for the
-%            others, as ode15s); for more points give them in tspan.
+%            number from 1 to 1000 (default 1, the steps alone, as ode15s:
+%            at the default tolerances the steps are dense enough; 4 for
+%            Tsit5 and DOP853, as ode45); for more points give them in tspan.
 %   Events   a function [value, isterminal, direction] = events(t, x), as
 %            for ode45: each value's zero crossings (rising only where
 %            direction > 0, falling only where < 0) are located on the
@@ -189,20 +194,29 @@ function varargout = ivpSolve (command, fun, tspan, x0, varargin)
 % each component to |e_i| <= max(RelTol |x_i|, AbsTol_i), as ode45 does
 % (before each step the command's state is scaled by max(|x_i|, AbsTol_i /
 % RelTol), so that its own measure with P = 1 is that test).
-%   RelTol       the relative tolerance (default 1e-8, not ode45's 1e-3)
+%   RelTol       the relative tolerance (default the command's: 1e-7 for
+%                ivpRK, 1e-5 for the others; ode45's is 1e-3)
 %   AbsTol       the absolute tolerance, a number or N of them (default
-%                RelTol max(abs(x0)), or RelTol when x0 is 0)
+%                RelTol max(abs(x0)) / 100, or RelTol / 100 when x0 is 0)
 % What the defaults promise: the test scales with the state (x0 times any
-% factor gives the same steps), and with no options every output of the
-% examples' problems and of x' = -x from x0 = 1e-9 is within 1e-3 of the
-% truth, relative to each component's largest size (at most 3e-4
-% measured). What they do not: the error at the end of
-% a long or unstable run builds up over the steps (compare with a run at a
-% smaller RelTol: with RelTol 1e-6 alone Arenstorf's orbit is 8e-2 off); a
-% component smaller than x0's largest is held absolutely, against RelTol
-% times that (a small component riding on a large one needs AbsTol); and
-% the output is denser than ode45's (some 60 times on Van der Pol with
-% ivpRK, a method of order 4 held to 1e-8).
+% factor gives the same steps), and with no options every output over
+% [t0 tf] (the steps: Refine 1) of the problems of ivp's benchmarks and
+% examples, and of x' = -x from x0 = 1e-9 (relative at each output), is
+% within 1e-3 of the truth, relative to each component's largest size, but
+% for one jump (below): at most 6.4e-4 measured (Arenstorf's orbit with
+% ivpRK), 2.3e-4 with the other commands. The rows are at most 6 times
+% ode45's (ode15s's on stiff problems) at its defaults with the other
+% commands, 2.3 to 12 times with ivpRK, a method of order 4 (ode45's own
+% output leaves Arenstorf's orbit 170% off, Pleiades 80%). What they do
+% not: the error at the end of a long or unstable run builds up over the
+% steps (compare with a run at a smaller RelTol: with RelTol 1e-6 alone
+% Arenstorf's orbit is 6.4e-3 off); an output inside a jump of the solution
+% is off by the error in time times the slope (Van der Pol with mu = 1000
+% over [0 2000], whose x1 falls by 4 in a few thousandths of t: 1.5 at the
+% jump, 1.9e-3 on 401 times across the span); a component smaller than a
+% hundredth of x0's largest is held absolutely, against RelTol times that
+% (a small component riding on a large one needs AbsTol). As measured by
+% the benchmarks in ivp's sources.
 %   InitialStep  H;   MaxStep  Hmax (both positive, as for ode45; the
 %                direction is tspan's; an Hmax that cannot reach tf within
 %                MaxSteps is refused before the run)
@@ -249,9 +263,10 @@ function varargout = ivpSolve (command, fun, tspan, x0, varargin)
 % calls a file function pays for that call (the benchmarks in ivp's
 % sources measure both).
 % With ivpRK and Eps a grid of 10,000 output times costs no evaluation more
-% than [t0 tf]; under ode45's test ivpRK pays for the check of its cubic (2
-% times on Lorenz at the defaults), and the other commands for checking the
-% cubic between steps and for pieces where it does not serve.
+% than [t0 tf]; under ode45's test ivpRK pays for the check of its cubic,
+% one call of f a step and the command where that fails (1.7 times the
+% calls on Lorenz over [0 20] at the defaults), and the other commands for
+% checking the cubic between steps and for pieces where it does not serve.
 %
 % Example (Van der Pol with mu = 1000, stiff; J and df/dt by differences):
 %   mu = 1000;
@@ -322,7 +337,7 @@ function out = solve_run (spec, fun, tspan, tout, x0, complex_states, args, narg
                     'x0', x0, 'scale', s, 'eps', opts.Eps, 'p', opts.P, 'h', opts.H, 'hmin', opts.Hmin, ...
                     'hmax', opts.Hmax, 'max_steps', opts.MaxSteps, 'vectorized', opts.Vectorized, ...
                     'pattern', pattern, 'linear_solver', solver, 'from_jpattern', from_jpattern, ...
-                    'fd_floor', fd_floor, 'scale_floor', floor, ...
+                    'fd_floor', fd_floor, 'scale_floor', floor, 'complex_pairs', complex_states, ...
                     'events', {opts.Events}, 'events_label', events_label, 'events_t0', {{}}, ...
                     'output', {opts.OutputFcn}, 'output_label', output_label, ...
                     'output_sel', opts.OutputSel, 'nonnegative', opts.NonNegative, ...
@@ -427,7 +442,7 @@ function [opts, s, fd_floor, floor] = resolve_defaults (opts, given, spec, tout,
     if own
       opts.Eps = 1e-8;
     else
-      opts.Eps = default_reltol ();
+      opts.Eps = spec.solve_reltol;   % the command's row (commands.h)
     end
   elseif opts.Eps < 100 * eps
     warning ('ivp:solve:epsFloor', ...
@@ -451,13 +466,16 @@ function [opts, s, fd_floor, floor] = resolve_defaults (opts, given, spec, tout,
     s = ones (n, 1);
     opts.P = 1;
     if isempty (opts.AbsTol)
-      % AbsTol = RelTol max|x0|: a component is measured relatively down to
-      % the size of x0 (its largest component; 1 when x0 is 0), absolutely
-      % below it, near a zero it passes and where it is small beside the
-      % others, as the commands' own measure on the whole state.
-      floor = max (abs (x0)) * ones (n, 1);
+      % AbsTol = RelTol max|x0| / 100: a component is measured relatively
+      % down to a hundredth of the size of x0 (its largest component; of 1
+      % when x0 is 0), absolutely below it, near a zero it passes and where
+      % it is small beside the others: a decay to e^-5 of x0 stays within
+      % 1e-3, and a stiff component decaying to 0 is not held relatively far
+      % below its size (at a thousandth, a Rosenbrock step's estimate let
+      % one through 3e-2 off; bench/solve/defaults_density.m).
+      floor = max (abs (x0)) / 100 * ones (n, 1);
       if ~any (floor > 0)
-        floor = ones (n, 1);
+        floor = ones (n, 1) / 100;
       end
     else
       floor = opts.AbsTol(:) .* ones (n, 1) / opts.Eps;
@@ -490,13 +508,6 @@ function [opts, s, fd_floor, floor] = resolve_defaults (opts, given, spec, tout,
   if nargout_solve == 0 && isempty (opts.OutputFcn)
     opts.OutputFcn = @odeplot;
   end
-end
-
-function r = default_reltol ()
-  % RelTol by default: each step to 1e-8 of each component, so that the
-  % error built up over a run stays within 1e-3 on the examples' problems,
-  % Arenstorf's orbit the most sensitive (bench/solve/solve_defaults.m).
-  r = 1e-8;
 end
 
 % ---------------------------------------------------------------------------
@@ -986,16 +997,16 @@ function print_stats (spec, stats)
 end
 
 %!test
-%! % As ode45: the steps over [t0 tf], refined 4 times for ivpRK, against exp(-t).
-%! [t, x] = ivpSolve ('ivpRK', @(t, x) -x, [0 2], 1);
+%! % As ode45: the steps over [t0 tf], refined 4 times, against exp(-t).
+%! [t, x] = ivpSolve ('ivpRK', @(t, x) -x, [0 2], 1, 'Refine', 4);
 %! assert (t([1 end]), [0; 2]);
-%! assert (x, exp (-t), 1e-7);
+%! assert (x, exp (-t), 1e-6);
 %! assert (rem (numel (t) - 1, 4), 0);
 %!test
 %! % Output times, a solution structure and ivpEval give the same values.
 %! f = @(t, x) [x(2); -x(1)];
-%! [t, X] = ivpSolve ('ivpStiff', f, linspace (0, 3, 7), [0; 1]);
-%! sol = ivpSolve ('ivpStiff', f, [0 3], [0; 1]);
+%! [t, X] = ivpSolve ('ivpStiff', f, linspace (0, 3, 7), [0; 1], 'RelTol', 1e-8);
+%! sol = ivpSolve ('ivpStiff', f, [0 3], [0; 1], 'RelTol', 1e-8);
 %! assert (X, [sin(t), cos(t)], 1e-6);
 %! assert (ivpEval (sol, t')', X, 1e-6);
 %!test
@@ -1004,8 +1015,9 @@ end
 %! assert (te, log (2), 1e-7);
 %! assert ([t(end), x(end), ie], [te, xe, 1]);
 %!test
-%! % ode45's names are the options they stand for.
-%! [~, a] = ivpSolve ('ivpRK', @(t, x) -x, [0 1], 1, odeset ('RelTol', 1e-6, 'MaxStep', 0.25));
+%! % ode45's names are the options they stand for (AbsTol = RelTol: the
+%! % measure absolute below 1, as Eps's with P = 1).
+%! [~, a] = ivpSolve ('ivpRK', @(t, x) -x, [0 1], 1, odeset ('RelTol', 1e-6, 'AbsTol', 1e-6, 'MaxStep', 0.25));
 %! [~, b] = ivpSolve ('ivpRK', @(t, x) -x, [0 1], 1, 'Eps', 1e-6, 'Hmax', 0.25);
 %! assert (a, b);
 %!error <the command comes first> ivpSolve (@(t, x) -x, [0 1], 1)

@@ -97,6 +97,7 @@ struct CommandTable {
   // What the command is to ivpSolve and its driver, which test no name.
   bool interpolant_trusted = false;  // the cubic Hermite of a step serves unchecked
   int default_refine = 1;            // ivpSolve's Refine when not given
+  double solve_reltol = 1e-5;        // ivpSolve's RelTol when no tolerance is given
   bool f_alone = false;              // F may be given alone, not in a cell
   int jacobian_index = -1;           // which user function is df/dx (-1: none)
   const char *failure_advice = "";   // the end of ivpSolve's failure message

@@ -1,11 +1,10 @@
 function solve_defaults ()
-  % ivpSolve with its defaults on the examples' problems: the error at T
-  % against a reference, relative to the size of the solution and component
-  % by component, and the time,
-  % for Eps from 1e-4 to 1e-10; and the evaluations that the first step H
-  % costs (the default, the whole span, against a thousandth of it).
+  % ivpSolve on the examples' problems: the error at T against a reference,
+  % relative to the size of the solution and component by component, and
+  % the time, for Eps from 1e-4 to 1e-10; and the evaluations that the first
+  % step H costs with the defaults (the whole span, against a thousandth of
+  % it). The defaults' accuracy and density: defaults_density.m.
   problems = solve_problems ();
-  defaults_table (problems);
   tolerances = [1e-4, 1e-6, 1e-8, 1e-10];
   fprintf ('\n| problem | command | Eps | error at T | componentwise | time (ms) |\n|---|---|---|---|---|---|\n');
   for p = problems
@@ -28,52 +27,6 @@ function solve_defaults ()
       fprintf ('| %s | %s | %.3g | %d |\n', p.name, p.command, h, counts{1});
     end
   end
-end
-
-function defaults_table (problems)
-  % With no options, and with RelTol alone: the largest error over every
-  % output, each component relative to its largest size over the run, and
-  % the rows; x' = -x from 1e-9 relative at each output; Van der Pol
-  % (mu = 1, [0 20]) rows beside ode45's, as odeplot draws them.
-  p = problems;
-  p(end+1) = struct ('name', 'decay from 1e-9', 'command', 'ivpRK', 'fun', @(t, x) -x, 'tspan', [0 5], ...
-                     'x0', 1e-9, 'reference', []);
-  p(end+1) = struct ('name', 'decay from 1e-9', 'command', 'ivpStiff', 'fun', @(t, x) -x, 'tspan', [0 5], ...
-                     'x0', 1e-9, 'reference', []);
-  fprintf ('\n| problem | command | options | largest error at the outputs (relative) | rows |\n|---|---|---|---|---|\n');
-  for k = 1:numel (p)
-    reference = reference_run (p(k));
-    for options = {{}, {'RelTol', 1e-6}}
-      [t, X] = ivpSolve (p(k).command, p(k).fun, p(k).tspan, p(k).x0, options{1}{:});
-      exact = ivpEval (reference, t.').';
-      if isempty (p(k).reference)
-        err = max (abs (X - p(k).x0 * exp (-t)) ./ (p(k).x0 * exp (-t)));
-      else
-        err = max (max (abs (X - exact), [], 1) ./ max (abs (exact), [], 1));
-      end
-      fprintf ('| %s | %s | %s | %.1e | %d |\n', p(k).name, p(k).command, describe (options{1}), err, numel (t));
-    end
-  end
-  vdp1 = @(t, y) [y(2); (1 - y(1)^2) * y(2) - y(1)];
-  [t45, ~] = ode45 (vdp1, [0 20], [2 0]);
-  for command = {'ivpRK', 'ivpStiff'}
-    [t, ~] = ivpSolve (command{1}, vdp1, [0 20], [2 0]);
-    fprintf ('\nVan der Pol (mu = 1) over [0 20], no options: %s %d rows, ode45 %d\n', command{1}, numel (t), numel (t45));
-  end
-end
-
-function text = describe (options)
-  if isempty (options)
-    text = 'none';
-  else
-    text = sprintf ('%s %g', options{:});
-  end
-end
-
-function sol = reference_run (p)
-  % The same problem at RelTol 1e-12, for ivpEval.
-  span = p.tspan([1, end]);
-  sol = ivpSolve (p.command, p.fun, span, p.x0, 'RelTol', 1e-12, 'AbsTol', 1e-14 * max (abs (p.x0)));
 end
 
 function p = solve_problems ()

@@ -45,7 +45,8 @@ function solve_work ()
   B = (n + 1)^2 * (diag (-2 * ones (n, 1)) + diag (ones (n - 1, 1), 1) + diag (ones (n - 1, 1), -1));
   problems = {
     'Lorenz, Eps 1e-8', 'ivpRK', @lorenz_rhs, [0 20], [1; 1; 1], {'Eps', 1e-8}
-    'Lorenz, defaults (RelTol 1e-8)', 'ivpRK', @lorenz_rhs, [0 20], [1; 1; 1], {}
+    'Lorenz, defaults (RelTol 1e-7)', 'ivpRK', @lorenz_rhs, [0 20], [1; 1; 1], {}
+    'Lorenz, RelTol 1e-8', 'ivpRK', @lorenz_rhs, [0 20], [1; 1; 1], {'RelTol', 1e-8}
     'stiff rotation', 'ivpStiff', {rotation.f_tx, rotation.jacobian_tx}, [0 5], rotation.x0, {}
     'stiff rotation', 'ivpStiffA', {rotation.f_x, rotation.jacobian_x}, [0 5], rotation.x0, {}
     'stiff rotation', 'ivpExpo', {rotation.f_tx, rotation.jacobian_tx}, [0 5], rotation.x0, {}

@@ -47,7 +47,7 @@ inline constexpr CommandTable rk{
     .solve_layout = "@(t, x) f",
     .solve_usage = rk_usage,
     .interpolant_trusted = true,
-    .default_refine = 4,
+    .solve_reltol = 1e-7,
     .f_alone = true,
     .failure_advice = "; if the problem is stiff, use ivpStiff",
     .stiff_hint = "  (that many evaluations for a smooth solution suggest a stiff problem: try ivpStiff)",

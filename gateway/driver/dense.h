@@ -101,10 +101,12 @@ double locate(double ta, double ga, double tb, double gb, G &&g, double width) {
 // gives all their columns. Greedy, column by column in order, each into the
 // first group it fits; on a band of width w (w nonzero diagonals) that is w
 // groups. The pattern is column-compressed: the rows of column j are
-// rows[starts[j]] .. rows[starts[j + 1] - 1]. used (n values) is scratch.
+// rows[starts[j]] .. rows[starts[j + 1] - 1]; row_count is the number of
+// rows (0: n, a square pattern). used (that many values) is scratch.
 // Writes each column's group into group and returns the number of groups.
 inline std::size_t column_groups(std::size_t n, const std::size_t *starts, const std::size_t *rows,
-                                 std::size_t *group, std::size_t *used) {
+                                 std::size_t *group, std::size_t *used, std::size_t row_count = 0) {
+  if (row_count == 0) row_count = n;
   // used[i] is the last group that row i was taken in, +1 (0: none yet),
   // valid while that group is the one being filled.
   std::size_t groups = 0;
@@ -112,7 +114,7 @@ inline std::size_t column_groups(std::size_t n, const std::size_t *starts, const
   std::size_t placed = 0;
   while (placed < n) {
     const std::size_t g = groups++;
-    std::fill(used, used + n, 0);
+    std::fill(used, used + row_count, 0);
     for (std::size_t j = 0; j < n; ++j) {
       if (group[j] != std::numeric_limits<std::size_t>::max()) continue;
       bool free = true;

@@ -55,7 +55,7 @@ mxArray *command_list(std::size_t count, const CommandTable *(*row)(std::size_t)
                          "layout",  "summary",  "category", "usage",   "interpolant_trusted",
                          "default_refine", "f_alone", "jacobian", "failure_advice", "stiff_hint",
                          "method", "default_reltol", "default_abstol", "step_reals",
-                         "structured"};
+                         "structured", "solve_reltol"};
   mxArray *list = mxCreateStructMatrix(1, count, std::size(names), names);
   for (std::size_t c = 0; c < count; ++c) {
     const CommandTable &table = *row(c);
@@ -100,6 +100,7 @@ mxArray *command_list(std::size_t count, const CommandTable *(*row)(std::size_t)
     mxSetField(list, c, "usage", usage);
     mxSetField(list, c, "interpolant_trusted", mxCreateLogicalScalar(table.interpolant_trusted));
     mxSetField(list, c, "default_refine", mxCreateDoubleScalar(table.default_refine));
+    mxSetField(list, c, "solve_reltol", mxCreateDoubleScalar(table.solve_reltol));
     mxSetField(list, c, "f_alone", mxCreateLogicalScalar(table.f_alone));
     mxSetField(list, c, "jacobian", mxCreateDoubleScalar(table.jacobian_index + 1));  // 1-based, 0: none
     mxSetField(list, c, "failure_advice", mxCreateString(table.failure_advice));

@@ -69,6 +69,7 @@ struct pattern {  // a sparse matrix, or empty
   X(from_jpattern, flag, "pattern is the user's JPattern (else a Jacobian's structure)")           \
   X(fd_floor, number, "the floor of the difference increments, scaled")                              \
   X(scale_floor, reals, "[]: the scale is fixed; N values: before each step, s = max(|x|, floor)")     \
+  X(complex_pairs, flag, "x0 is [real(x); imag(x)] of a complex x, f complex-analytic in x")         \
   X(events, function, "the events function")                                                         \
   X(events_label, text, "how messages name it")                                                      \
   X(events_t0, cells, "{value, isterminal, direction} at t0 (ivpSolve called it), or {}")            \

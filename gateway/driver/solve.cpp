@@ -68,20 +68,42 @@ void rows_of(const Solve &solve, std::size_t j, Visit &&visit) {
 // a row disagrees (a jump of f between x and x + increment), the backward
 // differences are formed as well and each column takes the one of the two
 // that is smaller, the side that did not cross the jump.
+// The columns of the imaginary parts from those of the real parts, for a
+// complex-analytic f (J = [A -B; B A] unscaled), in the scaled variables.
+void imaginary_columns(const Solve &solve, double *jac) {
+  const std::size_t n = solve.n, half = n / 2;
+  const double *s = solve.s;
+  for (std::size_t k = 0; k < half; ++k) {
+    const std::size_t j = half + k;
+    for (std::size_t i = 0; i < half; ++i) {
+      jac[i + j * n] = -jac[(half + i) + k * n] * (s[half + i] / s[k]) * (s[j] / s[i]);
+      jac[(half + i) + j * n] = jac[i + k * n] * (s[i] / s[k]) * (s[j] / s[half + i]);
+    }
+  }
+}
+
 void fd_jacobian(Solve &solve, const double *t, const double *y, double *jac) {
   const std::size_t n = solve.n, groups = solve.groups;
+  // Complex pairs: only the real parts' columns are differenced.
+  const std::size_t differenced = solve.complex_pairs ? n / 2 : n;
   double *const f0 = solve.column;
   double *const delta = solve.scratch;             // n
   double *const points = delta + n;                 // n * (groups + 2)
   double *const values = points + n * (groups + 2);  // n * (groups + 2)
   f_at(solve, t, y, f0);
   for (std::size_t j = 0; j < n; ++j) delta[j] = dense::increment(y[j], solve.fd_floor);
+  // A real part's increment from the size of its complex component, so that
+  // a real part at 0 is not moved by a rounding of the imaginary one.
+  for (std::size_t j = 0; j < n - differenced; ++j) {
+    const double imaginary = std::fabs(y[differenced + j]) * solve.s[differenced + j] / solve.s[j];
+    delta[j] = dense::increment(y[j], std::fmax(solve.fd_floor, imaginary));
+  }
 
   // The forward points, one a group, and the backward point of all columns.
   auto form_points = [&](double sign) {
     for (std::size_t g = 0; g <= groups; ++g) std::memcpy(points + g * n, y, n * sizeof(double));
     for (std::size_t j = 0; j < n; ++j) {
-      points[solve.group_of[j] * n + j] = y[j] + sign * delta[j];
+      if (j < differenced) points[solve.group_of[j] * n + j] = y[j] + sign * delta[j];
       points[groups * n + j] = y[j] - sign * delta[j];
     }
   };
@@ -102,10 +124,11 @@ void fd_jacobian(Solve &solve, const double *t, const double *y, double *jac) {
                i + 1, column[i] * solve.s[i], f0[i] * solve.s[i]);
   }
   std::fill(jac, jac + n * n, 0.0);
-  for (std::size_t j = 0; j < n; ++j) {
+  for (std::size_t j = 0; j < differenced; ++j) {
     const double *fj = values + solve.group_of[j] * n;
     rows_of(solve, j, [&](std::size_t i) { jac[i + j * n] = (fj[i] - f0[i]) / delta[j]; });
   }
+  if (solve.complex_pairs) imaginary_columns(solve, jac);
 
   const double *back = values + groups * n;
   bool jumps = false;
@@ -121,7 +144,7 @@ void fd_jacobian(Solve &solve, const double *t, const double *y, double *jac) {
 
   form_points(-1);
   f_columns(solve, t, points, groups, values);
-  for (std::size_t j = 0; j < n; ++j) {
+  for (std::size_t j = 0; j < differenced; ++j) {
     const double *fj = values + solve.group_of[j] * n;
     double forward = 0, backward = 0;
     rows_of(solve, j, [&](std::size_t i) {
@@ -130,6 +153,7 @@ void fd_jacobian(Solve &solve, const double *t, const double *y, double *jac) {
     });
     if (backward < forward) rows_of(solve, j, [&](std::size_t i) { jac[i + j * n] = (f0[i] - fj[i]) / delta[j]; });
   }
+  if (solve.complex_pairs) imaginary_columns(solve, jac);
 }
 
 // df/dt at (t, y) by one forward difference, f(t, y) from the memo: the
@@ -565,6 +589,21 @@ Solve &make_solve(const Request &request, Blocks &blocks) {
   }
   std::int64_t work_size = 0;
   solve.structure = take_structure(solve, request, blocks, work_size);
+  // Complex pairs on the dense path: the real parts' columns alone are
+  // differenced, in the groups of their own pattern, each imaginary part's
+  // column in its real part's group (never perturbed itself).
+  solve.complex_pairs = request.complex_pairs && !solve.structure && n % 2 == 0;
+  if (solve.complex_pairs) {
+    const std::size_t half = n / 2;
+    if (solve.starts) {
+      std::size_t *used = blocks.take<std::size_t>(n);
+      solve.groups = dense::column_groups(half, solve.starts, solve.rows, solve.group_of, used, n);
+    } else {
+      solve.groups = half;
+      for (std::size_t j = 0; j < half; ++j) solve.group_of[j] = j;
+    }
+    for (std::size_t j = 0; j < half; ++j) solve.group_of[half + j] = solve.group_of[j];
+  }
   prepare(solve);
 
   // The engine's arguments, shared by the run and the runs to output times.

@@ -84,6 +84,10 @@ struct Solve {
   bool vectorized_checked;  // its first call matched F at the state alone
   std::size_t groups;
   std::size_t *group_of;                    // each column's group
+  // The state is [real(x); imag(x)] of a complex x with f complex-analytic
+  // in x: a difference of a real part gives the columns of both parts (the
+  // imaginary part's from the Cauchy-Riemann equations), N calls, not 2N.
+  bool complex_pairs;
   const std::size_t *starts, *rows;         // the pattern's rows, column by column (null: full)
   std::int64_t fd_count;
   Structure *structure;  // df/dx banded or sparse (structure.h); null: dense

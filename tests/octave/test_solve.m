@@ -40,13 +40,13 @@ function test_solve (built)
                           grid_error (evaluated, c.exact, inside(:)) / tol);
   end
 
-  % With tspan = [t0 tf] the outputs are the steps, refined by Refine (4
-  % for ivpRK, as ode45), and under the commands' own measure (Eps) a grid
-  % of 10,000 times costs no evaluation more than [t0 tf]: the values come
-  % from the interpolant.
+  % With tspan = [t0 tf] the outputs are the steps, refined by Refine (by
+  % default 1: the steps alone), and under the commands' own measure (Eps) a
+  % grid of 10,000 times costs no evaluation more than [t0 tf]: the values
+  % come from the interpolant.
   lorenz = @lorenz_rhs;
-  [t, X, ~, ~, ~, steps_only] = ivpSolve ('ivpRK', lorenz, [0 10], [1; 1; 1], 'Eps', 1e-8);
-  [t2, X2, ~, ~, ~, plain] = ivpSolve ('ivpRK', lorenz, [0 10], [1; 1; 1], 'Refine', 1, 'Eps', 1e-8);
+  [t, X, ~, ~, ~, steps_only] = ivpSolve ('ivpRK', lorenz, [0 10], [1; 1; 1], 'Eps', 1e-8, 'Refine', 4);
+  [t2, X2, ~, ~, ~, plain] = ivpSolve ('ivpRK', lorenz, [0 10], [1; 1; 1], 'Eps', 1e-8);
   [~, ~, ~, ~, ~, dense] = ivpSolve ('ivpRK', lorenz, linspace (0, 10, 10000), [1; 1; 1], 'Eps', 1e-8);
   tally = check (tally, numel (t) == 4 * steps_only.steps + 1 && numel (t2) == plain.steps + 1 && ...
                         isequal (X(1:4:end, :), X2), ...
@@ -107,7 +107,7 @@ function test_solve (built)
                         'Robertson to 1e11: relative error %.3g without J, %.3g with it', error_without, error_with);
   % Across a jump of f: the forward difference over -floor(x) near x = 2 is
   % -1/increment; the run must stay accurate (or fail), not return 0.
-  [~, X] = ivpSolve ('ivpExpo', @(t, x) -floor (x), [0 1], 2.5);
+  [~, X] = ivpSolve ('ivpExpo', @(t, x) -floor (x), [0 1], 2.5, 'RelTol', tol);
   tally = check (tally, abs (X(end) - 1.25) < 1e-6, '-floor(x) from 2.5 to t = 1: %.10g, not 1.25', X(end));
 
   % Componentwise scales: x = [1e6; 1e-3] in size, two rotations at
@@ -257,7 +257,8 @@ function test_solve (built)
     else
       fun = @(t, x) -x;
     end
-    [t, X, te, xe, ie] = ivpSolve (command{1}, fun, [0 2], 1, 'Events', @(t, x) deal ([x - 0.5; x - 0.25], [1; 0], [0; 0]));
+    [t, X, te, xe, ie] = ivpSolve (command{1}, fun, [0 2], 1, 'Events', @(t, x) deal ([x - 0.5; x - 0.25], [1; 0], [0; 0]), ...
+                                   'RelTol', tol);
     tally = check (tally, numel (te) == 1 && ie == 1 && abs (te - log (2)) < 100 * tol && t(end) == te && ...
                           isequal (X(end), xe), ...
                           '%s: terminal event at %s (ie %s), t(end) = %g, not log(2)', command{1}, mat2str (te, 12), ...
@@ -328,6 +329,23 @@ function test_solve (built)
   tally = check (tally, iscomplex (X) && max (abs (X - exact_c (t, 1 + 2i))) / tol < 100, ...
                         'ivpStiff, complex states, the option Jacobian complex: error %.3g units', ...
                         max (abs (X - exact_c (t, 1 + 2i))) / tol);
+  % A Jacobian by differences of complex states: each complex component
+  % differenced once (its real part; the imaginary part's column from the
+  % Cauchy-Riemann equations), N + 1 calls a Jacobian and one for df/dt, and
+  % the steps those with the Jacobian given, on a nonlinear f whose second
+  % component starts with a real part of 0; dense W and with JPattern.
+  fc = @(t, x) [3i * x(1) + x(2)^2; -x(1) * x(2)];
+  Jc = @(t, x) [3i, 2 * x(2); -x(2), -x(1)];
+  [~, Xj, ~, ~, ~, given] = ivpSolve ('ivpStiff', {fc, Jc}, [0 2], [1; 0.5i], 'RelTol', 1e-8);
+  full_pattern = sparse (ones (2));
+  for extra = {{}, {'JPattern', full_pattern}}
+    [~, Xd, ~, ~, ~, formed] = ivpSolve ('ivpStiff', fc, [0 2], [1; 0.5i], 'RelTol', 1e-8, extra{1}{:});
+    tally = check (tally, formed.steps == given.steps && formed.fd_evaluations == formed.steps * (2 + 1 + 1) && ...
+                          max (abs (Xd(end, :) - Xj(end, :))) < 1e-10, ...
+                   'complex differences%s: %d steps (%d with J), %d calls for differences, %.3g off', ...
+                   repmat (', JPattern', 1, ! isempty (extra{1})), formed.steps, given.steps, ...
+                   formed.fd_evaluations, max (abs (Xd(end, :) - Xj(end, :))));
+  end
   % What has no meaning for complex states is refused by name.
   tally = expect_error (tally, 'NonNegative with complex states', ...
                         'ivpSolve: NonNegative has no meaning for complex states (x0 is complex): give the real and imaginary parts as a real system to bound them.', ...
@@ -359,7 +377,7 @@ function test_solve (built)
   global IVP_OUTPUT IVP_OUTPUT_LIMIT
   IVP_OUTPUT = {};
   IVP_OUTPUT_LIMIT = [];
-  [t, X] = ivpSolve ('ivpRK', @(t, x) [x(2); -x(1)], [0 3], [1; 0], 'OutputFcn', @u_output, 'OutputSel', 2);
+  [t, X] = ivpSolve ('ivpRK', @(t, x) [x(2); -x(1)], [0 3], [1; 0], 'OutputFcn', @u_output, 'OutputSel', 2, 'Refine', 4);
   flags = cellfun (@(c) c{3}, IVP_OUTPUT, 'UniformOutput', false);
   given = cell2mat (cellfun (@(c) c{1}, IVP_OUTPUT(2:end-1), 'UniformOutput', false));
   tally = check (tally, strcmp (flags{1}, 'init') && strcmp (flags{end}, 'done') && ...
@@ -389,8 +407,8 @@ function test_solve (built)
   % An output function with no output argument: the run goes on to tf, and
   % it is called as one with an output is; [] options as ode45's.
   IVP_OUTPUT = {};
-  [t, X] = ivpSolve ('ivpRK', @(t, x) -x, [0 1], 1, [], 'OutputFcn', @u_output_silent);
-  [t2, X2] = ivpSolve ('ivpRK', @(t, x) -x, [0 1], 1);
+  [t, X] = ivpSolve ('ivpRK', @(t, x) -x, [0 1], 1, [], 'OutputFcn', @u_output_silent, 'Refine', 4);
+  [t2, X2] = ivpSolve ('ivpRK', @(t, x) -x, [0 1], 1, 'Refine', 4);
   tally = check (tally, isequal (t, t2) && isequal (X, X2) && numel (IVP_OUTPUT) == (numel (t) - 1) / 4 + 2, ...
                         'OutputFcn with no output: %d calls for %d rows', numel (IVP_OUTPUT), numel (t));
 
@@ -399,7 +417,7 @@ function test_solve (built)
   global IVP_EVENT_CALLS
   for command = {'ivpRK', 'ivpStiff'}
     IVP_EVENT_CALLS = 0;
-    [~, ~, te, ~, ~, stats] = ivpSolve (command{1}, @(t, x) -x, [0 2], 1, 'Events', @u_events_counted);
+    [~, ~, te, ~, ~, stats] = ivpSolve (command{1}, @(t, x) -x, [0 2], 1, 'Events', @u_events_counted, 'RelTol', tol);
     tally = check (tally, IVP_EVENT_CALLS == stats.event_evaluations && abs (te - log (2)) < 1e-6, ...
                           '%s: %d calls of the events function, %d counted', command{1}, IVP_EVENT_CALLS, ...
                           stats.event_evaluations);
@@ -441,11 +459,13 @@ function test_solve (built)
     id = err.identifier;
   end
   tally = check (tally, strcmp (id, 'ivp:driver:verb'), 'ivpDriver(''evaluat'') was not refused');
-  % What a command is, from its row: ivpRK's cubic trusted, its Refine 4.
+  % What a command is, from its row: ivpRK's cubic trusted, its Refine 1
+  % and RelTol 1e-7, ivpStiff's RelTol 1e-5.
   list = driver_commands ();
   rk = list(strcmp ({list.name}, 'ivpRK'));
   stiff = list(strcmp ({list.name}, 'ivpStiff'));
-  tally = check (tally, rk.interpolant_trusted && rk.default_refine == 4 && rk.jacobian == 0 && ...
+  tally = check (tally, rk.interpolant_trusted && rk.default_refine == 1 && rk.jacobian == 0 && ...
+                        rk.solve_reltol == 1e-7 && stiff.solve_reltol == 1e-5 && ...
                         ! stiff.interpolant_trusted && stiff.default_refine == 1 && stiff.jacobian == 2 && ...
                         stiff.f_alone && ! list(strcmp ({list.name}, 'ivpExpoU')).f_alone, ...
                         'the command table''s rows for ivpSolve');

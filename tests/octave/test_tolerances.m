@@ -28,17 +28,23 @@ function test_tolerances (built)
     'RelTol alone, x0 = 1e-6', -1, 1e-6, [0 5], {'RelTol', 1e-6}, @(t) 1e-6 * exp(-t)
     'defaults, x0 = 1e6 and 2e6', -eye(2), [1e6; 2e6], [0 5], {}, @(t) exp(-t) * [1e6, 2e6]
   };
+  % With no options the unit is the command's own default RelTol (its row),
+  % and the error is within the promise, 1e-3, too.
+  list = driver_commands ();
   for i = 1:rows (cases)
     [name, A, x0, span, options, exact] = cases{i, :};
-    reltol = 1e-8;
-    if (! isempty (options))
-      reltol = options{2};
-    end
     n = numel (x0);
     grid = linspace (span(1), span(2), 41);
-    [~, X45] = ode45 (@(t, x) A * x, grid, x0, odeset ('RelTol', reltol, 'AbsTol', absolute (options, n)));
-    peer = component_error (X45, exact (grid(:)));
     for c = all_six
+      if (isempty (options))
+        reltol = list(strcmp ({list.name}, c{1})).solve_reltol;
+        bound = min (100 * reltol, 1e-3);
+      else
+        reltol = options{2};
+        bound = 100 * reltol;
+      end
+      [~, X45] = ode45 (@(t, x) A * x, grid, x0, odeset ('RelTol', reltol, 'AbsTol', absolute (options, n)));
+      peer = component_error (X45, exact (grid(:)));
       for form = {'steps', 'grid'}
         if (strcmp (form{1}, 'steps'))
           [t, X] = ivpSolve (c{1}, linear_fun (c{1}, A), span, x0, options{:});
@@ -46,19 +52,60 @@ function test_tolerances (built)
           [t, X] = ivpSolve (c{1}, linear_fun (c{1}, A), grid, x0, options{:});
         end
         err = component_error (X, exact (t));
-        tally = check (tally, err / reltol < 100, '%s, %s at the %s: error %.3g RelTol, ode45 %.3g', ...
+        tally = check (tally, err < bound, '%s, %s at the %s: error %.3g RelTol, ode45 %.3g', ...
                        name, c{1}, form{1}, err / reltol, peer / reltol);
       end
     end
   end
 
-  % The defaults scale with the state: x0 times 1e-12 takes the same steps.
+  % The defaults' promise on a state that decays: x' = -x from 1e-9 over
+  % [0 5], relative at each output, with no options and with RelTol alone.
+  for c = all_six
+    for options = {{}, {'RelTol', 1e-6}}
+      [t, X] = ivpSolve (c{1}, linear_fun (c{1}, -1), [0 5], 1e-9, options{1}{:});
+      err = max (abs (X - 1e-9 * exp (-t)) ./ (1e-9 * exp (-t)));
+      tally = check (tally, err < 1e-3, '%s, x0 = 1e-9, %d options: %.3g off at an output (relative)', ...
+                     c{1}, numel (options{1}), err);
+    end
+  end
+
+  % The defaults' density: the rows over [t0 tf] against ode45's at its
+  % defaults in the same run (bench/solve/defaults_density.m measured the
+  % ratios below these bounds: ivpRK of order 4 at RelTol 1e-7 11.1 on Van
+  % der Pol, the others at 1e-5 up to 5.9), and every output within 1e-3 of
+  % the truth. Before, ivpRK made 58 times ode45's rows.
+  vdp = @(x) [x(2); (1 - x(1)^2) * x(2) - x(1)];
+  vdp_jacobian = @(x) [0, 1; -2 * x(1) * x(2) - 1, 1 - x(1)^2];
+  A = @(t) [0, 1; -(1 + t^2), -0.5];
+  b = @(t) [0; cos(t)];
+  runs = {
+    % command, fun, f (t, x), tspan, x0, most rows in units of ode45's
+    'ivpRK', @(t, x) vdp (x), @(t, x) vdp (x), [0 20], [2; 0], 13
+    'ivpStiff', {@(t, x) vdp (x), @(t, x) vdp_jacobian (x)}, @(t, x) vdp (x), [0 20], [2; 0], 7
+    'ivpStiffA', {vdp, vdp_jacobian}, @(t, x) vdp (x), [0 20], [2; 0], 7
+    'ivpExpo', {@(t, x) vdp (x), @(t, x) vdp_jacobian (x)}, @(t, x) vdp (x), [0 20], [2; 0], 4
+    'ivpExpoU', {[0, 1; -1, 1], @(t, x) [0; -x(1)^2 * x(2)]}, @(t, x) vdp (x), [0 20], [2; 0], 4
+    'ivpExpoA', {A, b}, @(t, x) A(t) * x + b(t), [0 10], [1; 0], 2
+  };
+  for i = 1:rows (runs)
+    [command, fun, f, span, x0, most] = runs{i, :};
+    [t45, ~] = ode45 (f, span, x0);
+    [t, X] = ivpSolve (command, fun, span, x0);
+    reference = ivpSolve ('DOP853', f, span, x0, 'RelTol', 1e-12, 'AbsTol', 1e-15);
+    err = component_error (X, ivpEval (reference, t.').');
+    tally = check (tally, numel (t) <= most * numel (t45) && err < 1e-3, ...
+                   '%s defaults: %d rows, %.3g times ode45''s (at most %g), error %.3g', command, numel (t), ...
+                   numel (t) / numel (t45), most, err);
+  end
+
+  % The defaults scale with the state: x0 times 2^-40 (about 1e-12, a power
+  % of 2, so that the scaling itself is exact) takes the same steps to the
+  % same states, bit for bit.
   for c = all_six
     [t, X] = ivpSolve (c{1}, linear_fun (c{1}, riding), [0 5], [1e3; 0; 1e-3]);
-    [ts, Xs] = ivpSolve (c{1}, linear_fun (c{1}, riding), [0 5], 1e-12 * [1e3; 0; 1e-3]);
-    same = isequal (size (t), size (ts)) && max (abs (t - ts)) <= 1e-11 * 5 && ...
-           max (max (abs (Xs * 1e12 - X))) <= 1e-12 * 1e3;
-    tally = check (tally, same, '%s: x0 scaled by 1e-12 takes other steps (%d against %d)', c{1}, numel (ts), numel (t));
+    [ts, Xs] = ivpSolve (c{1}, linear_fun (c{1}, riding), [0 5], 2^-40 * [1e3; 0; 1e-3]);
+    same = isequal (t, ts) && isequal (Xs * 2^40, X);
+    tally = check (tally, same, '%s: x0 scaled by 2^-40 takes other steps (%d against %d)', c{1}, numel (ts), numel (t));
   end
 
   % Eps alone keeps the commands' own measure (Scale 1, P = min(1,
@@ -71,7 +118,8 @@ function test_tolerances (built)
                  'Eps alone: not the commands'' own measure, or RelTol the same');
 
   % Values between steps: an oscillation over many periods in one
-  % exponential step, on an output grid and by ivpEval, within 100 units.
+  % exponential step, on an output grid and by ivpEval, within 100 units of
+  % the command's default RelTol.
   w = 2 * pi;
   tt = linspace (0, 10, 1001);
   exact = [cos(w * tt); -w * sin(w * tt)].';
@@ -86,10 +134,11 @@ function test_tolerances (built)
     sol = ivpSolve (command, fun, [0 10], [1; 0]);
     Y = ivpEval (sol, tt).';
     scale = [1, w];
-    tally = check (tally, max (max (abs (X - exact) ./ scale)) / 1e-8 < 100, ...
-                   '%s: %.3g units off on a grid over whole periods', command, max (max (abs (X - exact) ./ scale)) / 1e-8);
-    tally = check (tally, max (max (abs (Y - exact) ./ scale)) / 1e-8 < 100, ...
-                   '%s: ivpEval %.3g units off over whole periods', command, max (max (abs (Y - exact) ./ scale)) / 1e-8);
+    unit = list(strcmp ({list.name}, command)).solve_reltol;
+    tally = check (tally, max (max (abs (X - exact) ./ scale)) / unit < 100, ...
+                   '%s: %.3g units off on a grid over whole periods', command, max (max (abs (X - exact) ./ scale)) / unit);
+    tally = check (tally, max (max (abs (Y - exact) ./ scale)) / unit < 100, ...
+                   '%s: ivpEval %.3g units off over whole periods', command, max (max (abs (Y - exact) ./ scale)) / unit);
   end
   % ivpRK at tight tolerances: the grid within 10 times the steps' error.
   f = @(t, x) [x(2); -x(1)];

@@ -51,8 +51,8 @@ function test_package (tarball, prefix)
   end
   try
     mu = 2;
-    [t, X] = ivpSolve ('ivpStiff', @(t, x) -mu * x, [0 0.5 1], [1 2]);
-    [~, Y] = ivpSolve ('ivpRK', 'u_vec_tx', [0 0.5 1], [1 2]);
+    [t, X] = ivpSolve ('ivpStiff', @(t, x) -mu * x, [0 0.5 1], [1 2], 'RelTol', 1e-8);
+    [~, Y] = ivpSolve ('ivpRK', 'u_vec_tx', [0 0.5 1], [1 2], 'RelTol', 1e-8);
     tally = check (tally, ! (max (max (abs (X - exp (-mu * t) * [1 2]))) > 1e-6 || max (max (abs (Y - exp (-t) * [1 2]))) > 1e-6), ...
                           'ivpSolve gives %s and %s', mat2str (X, 6), mat2str (Y, 6));
   catch err
