@@ -262,9 +262,18 @@ function varargout = ivpSolve (command, fun, tspan, x0, varargin)
 % See also ivpEval, ivp, @COMMANDS@, odeset.
 
   wall = tic;
-  if nargin < 4
+  if nargin >= 3 && is_auto_call (command, fun)
+    % ode45's own call: the function first, the method chosen (the command 'auto').
+    if nargin >= 4
+      varargin = [{x0}, varargin];
+    end
+    x0 = tspan;
+    tspan = fun;
+    fun = command;
+    command = 'auto';
+  elseif nargin < 4
     if nargin >= 3 && ~is_command (command) && isnumeric (fun)
-      ode45_order ();
+      ode45_order (command);
     end
     error ('ivp:solve:input', ['ivpSolve: needs the command, the function(s), tspan and x0: ' ...
                                'ivpSolve(''ivpRK'', f, tspan, x0) (help ivpSolve).']);
@@ -358,11 +367,18 @@ function out = solve_run (spec, fun, tspan, tout, x0, complex_states, args, narg
   clear output_done;    % 'done' now, before the results are raised
   raise_refusal (r);
 
-  failure = failure_text (spec, r, opts, tout);
+  named = spec;
+  if spec.auto
+    named.name = sprintf ('the automatic call (%s in use)', r.method);
+  end
+  failure = failure_text (named, r, opts, tout);
   if ~isempty (failure)
     warning ('ivp:solve:failed', '%s', failure);
   end
   stats = collect_stats (spec, r, failure, check_evaluations, toc (wall));
+  if spec.auto
+    stats = auto_stats (stats, r);
+  end
   if ~strcmp (solver, 'dense')
     stats.linear_solver = solver;
     stats.factorisations = r.factorisations;
@@ -384,7 +400,9 @@ function out = solve_run (spec, fun, tspan, tout, x0, complex_states, args, narg
     if complex_states
       sol.idata.complex_states = true;   % ivpEval works on [real(y); imag(y)]
     end
-    if spec.method
+    if spec.auto
+      sol.idata.auto = struct ('pair', r.auto_start.pair, 'methods', r.mesh_methods, 'steps', r.mesh_steps);
+    elseif spec.method
       sol.idata.steps = r.mesh_steps;    % each step's extension, for ivpEval
     end
     out = {sol};
@@ -643,17 +661,52 @@ function yes = is_command (command)
   yes = ischar (command) && any (strcmp (command, names));
 end
 
-function ode45_order ()
-  error ('ivp:solve:input', ['ivpSolve: the command comes first, then the function: where ode45 (f, tspan, x0) ' ...
-                             'is called, call ivpSolve (''ivpRK'', f, tspan, x0), or ivpSolve (''ivpStiff'', ' ...
-                             'f, tspan, x0) for a stiff problem (as ode15s or ode23s); help ivpSolve lists the six.']);
+function ode45_order (command)
+  % ode45's order with what is no function: a name that finds none, or a cell.
+  list = command_list ();
+  if ischar (command) && size (command, 1) == 1 && ~isempty (command)
+    error ('ivp:solve:input', ['ivpSolve: f (argument 1) is ''%s'', which names no function that can be ' ...
+                               'found, nor a command (did you mean %s?).'], command, ...
+           parse_options ('nearest', command, {list.name}));
+  end
+  error ('ivp:solve:input', ['ivpSolve: f (argument 1) must be a function handle or a function name, as for ' ...
+                             'ode45: ivpSolve (f, tspan, x0) chooses the method; a cell of functions goes ' ...
+                             'after a command, as in ivpSolve (''ivpStiff'', {f, J}, tspan, x0) (help ivpSolve).']);
+end
+
+function yes = is_auto_call (command, fun)
+  % A function handle, or the name of a function that is not a command,
+  % followed by tspan (numeric): ode45's order.
+  yes = isnumeric (fun) && ~is_command (command) && ...
+        (isa (command, 'function_handle') || (ischar (command) && size (command, 1) == 1 && ...
+                                               any (exist (command) == [2, 3, 5, 6])));
+end
+
+function spec = auto_spec (list)
+  % The automatic call: F (and J, dfdt) as ivpStiff takes them, a method's
+  % tolerances (ode45's defaults) and Refine 4.
+  spec = list(strcmp ({list.name}, 'ivpStiff'));
+  spec.name = 'auto';
+  spec.method = true;
+  spec.default_reltol = 1e-3;
+  spec.default_abstol = 1e-6;
+  spec.default_refine = 4;
+  spec.failure_advice = '';
+  spec.stiff_hint = '';
+  spec.layout = '{F, FJ, FT} (FJ and FT may be left out or [])';
 end
 
 function spec = command_spec (command, fun)
   list = command_list ();
+  if ischar (command) && strcmp (command, 'auto')
+    spec = auto_spec (list);
+    spec.has_jacobian = true;
+    spec.auto = true;
+    return;
+  end
   if ~is_command (command)
     if (isa (command, 'function_handle') || iscell (command) || ischar (command)) && isnumeric (fun)
-      ode45_order ();
+      ode45_order (command);
     end
     names = sprintf ('%s, ', list.name);
     if ischar (command) && size (command, 1) == 1 && ~isempty (command)
@@ -668,6 +721,7 @@ function spec = command_spec (command, fun)
   end
   spec = list(strcmp ({list.name}, command));
   spec.has_jacobian = spec.jacobian > 0;
+  spec.auto = false;
 end
 
 function [tout, x0, complex_states] = check_times_and_state (tspan, x0)
@@ -959,6 +1013,31 @@ function stats = collect_stats (spec, r, failure, check_evaluations, seconds)
   stats.nfevals = r.evaluations(1) + r.fd_evaluations;
 end
 
+function stats = auto_stats (stats, r)
+  % Which method ran where, and why it changed.
+  a = r.auto_start;
+  stats.start = struct ('method', a.method, 'reason', a.reason, 'rho_span', a.rho_span);
+  stats.pair = a.pair;
+  stats.method_steps = struct ('nonstiff', a.steps(1), 'stiff', a.steps(2));
+  stats.method_span = struct ('nonstiff', a.span(1), 'stiff', a.span(2));
+  stats.switch_count = a.switches;
+  stats.switches = r.switches;
+end
+
+function print_auto (stats)
+  fprintf ('  started with %s: %s\n', stats.start.method, stats.start.reason);
+  fprintf ('  %s: %d steps over %.3g of the span; ivpStiff (Rosenbrock): %d steps over %.3g\n', stats.pair, ...
+           stats.method_steps.nonstiff, stats.method_span.nonstiff, stats.method_steps.stiff, ...
+           stats.method_span.stiff);
+  for k = 1:numel (stats.switches)
+    w = stats.switches(k);
+    fprintf ('  at t = %.6g, %s to %s: %s\n', w.t, w.from, w.to, w.reason);
+  end
+  if stats.switch_count > numel (stats.switches)
+    fprintf ('  (%d switches in all)\n', stats.switch_count);
+  end
+end
+
 function print_stats (spec, stats)
   fprintf ('ivpSolve with %s: %d steps to t = %g, %.3g s', stats.command, stats.steps, stats.t_reached, ...
            stats.wall_time);
@@ -978,6 +1057,9 @@ function print_stats (spec, stats)
   end
   if stats.event_evaluations > 0
     fprintf ('  %d calls of the events function\n', stats.event_evaluations);
+  end
+  if spec.auto
+    print_auto (stats);
   end
   if ~isempty (spec.stiff_hint) && stats.evaluations.F > 1e5
     fprintf ('%s\n', spec.stiff_hint);

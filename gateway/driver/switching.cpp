@@ -19,9 +19,16 @@ Decision Policy::to(Method m, const char *format, double a, double b, double c) 
   std::snprintf(d.reason, sizeof d.reason, format, a, b, c);
   if (m == Method::nonstiff) min_steps_ = std::min(th_.min_steps_cap, min_steps_ * th_.min_steps_growth);
   method_ = m;
+  if (m == Method::stiff) last_stiff_h_ = 0;
   steps_in_method_ = 0;
   flagged_ = unflagged_run_ = back_run_ = 0;
   ++switches_;
+  return d;
+}
+
+Decision Policy::forced(Method m, const char *reason) {
+  Decision d = to(m, "", 0, 0, 0);
+  std::snprintf(d.reason, sizeof d.reason, "%s", reason);
   return d;
 }
 
@@ -51,7 +58,7 @@ Decision Policy::after(const Step &s) {
               "%.3g times cheaper per unit time",
               flagged_, stiff_h / s.h, ratio);
   }
-  last_stiff_h_ = s.h;
+  last_stiff_h_ = std::fmax(last_stiff_h_, s.h);
   // The pair here: stable with margin at the same step, or cheaper at its stable step.
   const bool stable = s.h_lambda <= th_.back_fraction * boundary;
   const double pair_h = s.h_lambda > 0 ? std::min(s.h, th_.stiff_fraction * boundary * s.h / s.h_lambda) : s.h;

@@ -14,7 +14,9 @@
 // see the stiffness 3 time units late; non-stiff steps stay below a
 // quarter of it (median), with single steps above. Then the Rosenbrock step
 // long enough to pay for its Jacobian and factorisation: its cost per unit
-// time at least `pay_margin` times below the pair's. When no Rosenbrock step
+// time at least `pay_margin` times below the pair's, its step the longest it
+// took in its last stay (not its last step, which ends a stay where the stiff
+// method's steps shrink: Van der Pol's jumps). When no Rosenbrock step
 // is known yet (the run has not used it), stiffness alone decides and the
 // stiff method's first steps settle the cost.
 // Stiff to non-stiff: over `back_steps` steps in a row, the Rosenbrock step's
@@ -84,6 +86,9 @@ class Policy {
   Policy(Method start, const Costs &costs, const Thresholds &thresholds = {});
   // The decision after an accepted step taken by the method in use.
   Decision after(const Step &step);
+  // The method changed from outside (the other one failed): the counts
+  // and hysteresis as after a switch.
+  Decision forced(Method m, const char *reason);
   Method method() const { return method_; }
   int switches() const { return switches_; }
   int min_steps() const { return min_steps_; }
@@ -96,7 +101,7 @@ class Policy {
   int steps_in_method_ = 0;
   int flagged_ = 0, unflagged_run_ = 0;  // non-stiff: the stiffness count
   int back_run_ = 0;                     // stiff: steps in a row that favour the pair
-  double last_stiff_h_ = 0;              // the Rosenbrock method's last step
+  double last_stiff_h_ = 0;              // the Rosenbrock method's longest step in its last stay
   int min_steps_;
   int switches_ = 0;
 };
