@@ -271,7 +271,11 @@ function varargout = ivpSolve (command, fun, tspan, x0, varargin)
     tspan = fun;
     fun = command;
     command = 'auto';
-  elseif nargin < 4
+    shift = 1;    % the arguments' numbers in messages: one less than after a command
+  else
+    shift = 0;
+  end
+  if nargin < 4 && shift == 0
     if nargin >= 3 && ~is_command (command) && isnumeric (fun)
       ode45_order (command);
     end
@@ -279,7 +283,8 @@ function varargout = ivpSolve (command, fun, tspan, x0, varargin)
                                'ivpSolve(''ivpRK'', f, tspan, x0) (help ivpSolve).']);
   end
   spec = command_spec (command, fun);
-  [tout, x0, complex_states] = check_times_and_state (tspan, x0);
+  spec.shift = shift;
+  [tout, x0, complex_states] = check_times_and_state (tspan, x0, shift);
   if iscell (fun) && any (cellfun (@(u) isnumeric (u) && ~isreal (u), fun))
     complex_states = true;   % a complex B or constant J: the states are complex
   end
@@ -305,7 +310,12 @@ end
 function out = solve_run (spec, fun, tspan, tout, x0, complex_states, args, nargout_solve, wall)
   % The run of ivpSolve once its command, times and state are known.
   n = numel (x0);
-  [opts, given] = parse_options (args, n, spec);
+  if spec.shift
+    [opts, given] = parse_options (args, n, spec, struct ('caller', 'ivpSolve', 'id', 'ivp:solve:input', ...
+                                                          'first', 5 - spec.shift));
+  else
+    [opts, given] = parse_options (args, n, spec);
+  end
   [functions, labels, B] = check_functions (spec, fun, n, opts, complex_states);
   if spec.method
     opts = method_tolerances (opts, given, spec);
@@ -724,31 +734,34 @@ function spec = command_spec (command, fun)
   spec.auto = false;
 end
 
-function [tout, x0, complex_states] = check_times_and_state (tspan, x0)
+function [tout, x0, complex_states] = check_times_and_state (tspan, x0, shift)
   if ~isnumeric (tspan) || ~isreal (tspan) || ~isvector (tspan) || numel (tspan) < 2 || ~all (isfinite (tspan))
-    error ('ivp:solve:input', 'ivpSolve: tspan (argument 3) must be a real vector of two or more finite times.');
+    error ('ivp:solve:input', 'ivpSolve: tspan (argument %d) must be a real vector of two or more finite times.', ...
+           3 - shift);
   end
   tout = double (full (tspan(:)));
   steps = diff (tout);
   if ~(all (steps > 0) || all (steps < 0))
-    error ('ivp:solve:input', 'ivpSolve: tspan (argument 3) must be strictly increasing or strictly decreasing.');
+    error ('ivp:solve:input', 'ivpSolve: tspan (argument %d) must be strictly increasing or strictly decreasing.', ...
+           3 - shift);
   end
   if ~isfinite (tout(end) - tout(1))
-    error ('ivp:solve:input', ['ivpSolve: tspan (argument 3) from %g to %g spans more than the largest ' ...
-                               'number (its length is not finite); give a shorter span.'], tout(1), tout(end));
+    error ('ivp:solve:input', ['ivpSolve: tspan (argument %d) from %g to %g spans more than the largest ' ...
+                               'number (its length is not finite); give a shorter span.'], 3 - shift, tout(1), tout(end));
   end
   if isnumeric (x0) && isempty (x0)
-    error ('ivp:solve:input', ['ivpSolve: x0 (argument 4) is empty: it must be the state at tspan(1), ' ...
-                               'a vector of one value or more.']);
+    error ('ivp:solve:input', ['ivpSolve: x0 (argument %d) is empty: it must be the state at tspan(1), ' ...
+                               'a vector of one value or more.'], 4 - shift);
   end
   if ~isnumeric (x0) || ~isvector (x0) || isempty (x0)
-    error ('ivp:solve:input', 'ivpSolve: x0 (argument 4) must be a real or complex vector.');
+    error ('ivp:solve:input', 'ivpSolve: x0 (argument %d) must be a real or complex vector.', 4 - shift);
   end
   complex_states = ~isreal (x0);
   x0 = full (double (x0(:)));
   bad = find (~isfinite (x0), 1);
   if ~isempty (bad)
-    error ('ivp:solve:input', 'ivpSolve: x0 (argument 4) must be finite; x0(%d) is %g.', bad, x0(bad));
+    error ('ivp:solve:input', 'ivpSolve: x0 (argument %d) must be finite; x0(%d) is %g.', 4 - shift, bad, ...
+           x0(bad));
   end
 end
 

@@ -22,8 +22,9 @@ using Way = switching::Method;
 
 // The pair of the non-stiff side, by the tolerance: Dormand and Prince's
 // 8(5,3) below this RelTol, Tsitouras's 5(4) from it up (bench/auto's
-// pair_crossover.m: at RelTol 1e-6 and below DOP853 took fewer calls of F
-// for the same RelTol on every problem of the set but Van der Pol mu = 1).
+// pair_crossover.m, the same RelTol on the pairs' six problems: DOP853 took
+// fewer calls of F for an error no larger on 5 of 6 at 1e-7 and 1e-8, on 2
+// at 1e-6, on 1 or none at 1e-5 to 1e-3).
 constexpr double tight_rtol = 1e-6;
 
 // Power iterations of the look at rho(J) at the start (each one call of F)

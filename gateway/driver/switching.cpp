@@ -83,7 +83,7 @@ StartChoice choose_start(const Start &start, const Costs &costs, const Threshold
     const double forced = start.rho_span / costs.boundary;
     const double accuracy = th.accuracy_steps_scale * std::pow(std::max(start.rtol, 1e-14), -0.2);
     const double ratio = forced * costs.nonstiff_calls / (accuracy * costs.stiff_calls);
-    if (ratio >= th.pay_margin) {
+    if (ratio >= th.start_margin) {
       c.method = Method::stiff;
       say("rho(J) times the span %.3g: stability alone would cost the explicit pair %.3g times the calls of the "
           "stiff method",

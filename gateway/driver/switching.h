@@ -72,6 +72,13 @@ struct Thresholds {
   int min_steps_cap = 2560;
   // The choice at the start (choose_start).
   double accuracy_steps_scale = 10;  // a smooth span's steps, scale rtol^(-1/5)
+  // Stiff at the start only where stability would cost the pair this many
+  // times the stiff method's calls: the accuracy estimate is a few time
+  // scales' steps, and a span of many (Van der Pol mu = 1 over [0 200], 30
+  // periods: 2.6, where the pair's 480 steps are held by accuracy, not
+  // stability) looks stiffer than it is; a wrong start costs the policy's
+  // 20 steps before it switches.
+  double start_margin = 5;
   std::int64_t sparse_from = 100;    // N from which a JPattern takes the sparse path
 };
 
@@ -123,7 +130,7 @@ struct StartChoice {
 };
 
 // With the look: stiff when the steps the pair's stability alone forces over
-// the span, rho_span / boundary, cost `pay_margin` times more calls than the
+// the span, rho_span / boundary, cost `start_margin` times more calls than the
 // Rosenbrock method's accuracy-limited steps, estimated as
 // accuracy_steps_scale rtol^(-1/5) (a smooth problem over a few of its time
 // scales: the pairs take 17 to 52 steps at 1e-3, 28 to 176 at 1e-6, 55 to
