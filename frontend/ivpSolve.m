@@ -7,6 +7,53 @@ function varargout = ivpSolve (command, fun, tspan, x0, varargin)
 %   [t, X, te, xe, ie, stats] = ivpSolve(...)
 %   sol = ivpSolve(...)              a solution to evaluate with ivpEval(sol, t)
 %   ivpSolve(...)                    plots the solution as it is computed
+%   [t, X] = ivpSolve(f, tspan, x0, ...)          ode45's own call: the method chosen
+%   [t, X] = ivpSolve('auto', f, tspan, x0, ...)  the same
+%
+% The automatic call. With the function first (a handle or a function's
+% name), or the command 'auto', ivpSolve chooses the method and changes it
+% during the run where the problem changes character, with every option,
+% output, event, output function and sol as for a named method; f is given
+% as for ivpStiff (f, or {f, J, dfdt}, or J as the option Jacobian). It
+% takes a method's tolerances (ode45's: RelTol 1e-3, AbsTol 1e-6, Refine 4).
+%   The methods: the explicit pair for the tolerance, Tsit5 from RelTol 1e-6
+%   up and DOP853 below it (at RelTol 1e-7 and 1e-8 DOP853 took fewer calls
+%   of f for no larger an error on 5 of 6 non-stiff problems, at 1e-6 on 2,
+%   at 1e-5 and above on 1 or none: bench/auto/pair_crossover.m); and
+%   ivpStiff's Rosenbrock engine, its W dense, banded or sparse as
+%   LinearSolver 'auto' decides (sparse from N = 64 with a JPattern or a
+%   sparse J).
+%   The start: a look at rho(J), the largest eigenvalue magnitude of df/dx,
+%   by 6 power iterations of differences of f at x0 and 6 more a first
+%   step of Euler's on (14 calls of f, the pair's first-step guess
+%   included). Stiff when the steps the pair's stability alone would force
+%   over the span, rho(J) |tf - t0| / B (B the pair's stability boundary,
+%   3.5 for Tsit5, 6.4 for DOP853), cost 5 times the calls of the
+%   Rosenbrock method's accuracy-limited steps, estimated as
+%   10 RelTol^(-1/5); else the pair.
+%   The switches, after each accepted step: to the stiff method when 15
+%   steps of the pair (6 unflagged in a row clear the count) have Hairer's
+%   estimate of h |lambda| at half of B or more, and the Rosenbrock method's
+%   calls per unit time (at the longest step it took in its last stay) are
+%   at most half the pair's; back to the pair after 10 stiff steps in a row
+%   with h rho(J) at most half of B (rho of the Jacobian the step used), or
+%   where the pair at its stable step would cost half as much; at least 20
+%   steps in a method between switches, doubled after each return to the
+%   pair (up to 2560), so that a problem on the edge settles. A method whose
+%   step fails hands the point to the other once. The new method starts
+%   from the point reached (t, x and f there) with the step the last one
+%   would have taken next. stats.start (the first method and why),
+%   stats.switches (t, from, to, reason for each), stats.method_steps and
+%   stats.method_span say which method ran where; Stats 'on' prints them.
+%   For a run with one method throughout, name it (Tsit5, DOP853, ivpRK,
+%   ivpStiff).
+%   Not chosen: the exponential commands (ivpExpo, ivpExpoA, ivpExpoU),
+%   which need the problem's linear part as the user writes it (B, A(t),
+%   or J split off). Name them for a fast linear oscillation with a weak
+%   nonlinearity (x' = B x + g: 1100 times faster than lsode at an error of
+%   1e-4) or a linear part alone (exact whatever the step); not for
+%   parabolic problems with forcing, where the Rosenbrock and BDF codes were
+%   8 to 3400 times faster (README, Performance).
 %
 % As ode45: where ode45(f, tspan, x0, odeset('RelTol', 1e-6)) solves a
 % non-stiff problem, ivpSolve('ivpRK', f, tspan, x0, odeset('RelTol', 1e-6))

@@ -159,7 +159,7 @@ function test_solve (built)
   by_columns = @(t, x) -x * size (x, 2);    % the right size, not vectorized
   wrong_calls = {
     {{anon}, [0 1], 1}, 'ivpSolve: f (argument 1) must be a function handle or a function name, as for ode45: ivpSolve (f, tspan, x0) chooses the method; a cell of functions goes after a command, as in ivpSolve (''ivpStiff'', {f, J}, tspan, x0) (help ivpSolve).'
-    {'no_such_fn', [0 1], 1, odeset('RelTol', 1e-3)}, 'ivpSolve: f (argument 1) is ''no_such_fn'', which names no function that can be found, nor a command (did you mean ivpRK?).'
+    {'no_such_fn', [0 1], 1, odeset('RelTol', 1e-3)}, 'ivpSolve: f (argument 1) is ''no_such_fn'', which names no function that can be found, nor a command (did you mean ivpStiff?).'
     {'ivpRungeKutta', anon, [0 1], 1}, 'ivpSolve: command (argument 1) ''ivpRungeKutta'' is not one of ivpRK, ivpStiff, ivpStiffA, ivpExpo, ivpExpoA, ivpExpoU, Tsit5, DOP853, as a name or a handle; did you mean ivpRK?'
     {'ivpExpoUU', anon, [0 1], 1}, 'ivpSolve: command (argument 1) ''ivpExpoUU'' is not one of ivpRK, ivpStiff, ivpStiffA, ivpExpo, ivpExpoA, ivpExpoU, Tsit5, DOP853, as a name or a handle; did you mean ivpExpoU?'
     {1, anon, [0 1], 1}, 'ivpSolve: command (argument 1) must be one of ivpRK, ivpStiff, ivpStiffA, ivpExpo, ivpExpoA, ivpExpoU, Tsit5, DOP853, as a name or a handle.'
