@@ -242,6 +242,8 @@ AutoRun &auto_start(const Request &request, Solve &solve, Problem &problem, Engi
 
 DenseOutput &auto_stepper(AutoRun &a) { return a.stepper; }
 
+bool auto_engine_in_use(const AutoRun &a) { return a.stepper.active == Way::stiff; }
+
 kiv_int auto_step(AutoRun &a, const double &floor) {
   SwitchingStepper &s = a.stepper;
   Step &step = *a.stiff.run;

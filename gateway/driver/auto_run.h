@@ -32,6 +32,10 @@ DenseOutput &auto_stepper(AutoRun &a);
 // from the same point, once there.
 kiv_int auto_step(AutoRun &a, const double &floor);
 
+// The Rosenbrock engine is the method in use (NonNegative's retries are
+// its; the pair keeps the bound through its own steps and extension).
+bool auto_engine_in_use(const AutoRun &a);
+
 // The result's fields of the automatic call: the start, the switches, the
 // method of each mesh piece and the pair's records.
 void auto_results(AutoRun &a, mxArray *result);

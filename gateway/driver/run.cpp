@@ -271,16 +271,16 @@ void run(const Request &request, mxArray *&result, Blocks &blocks) {
   // step it took, and its extension holds the bound inside the step.)
   double *const start_y = nonnegative.count && !pair ? blocks.take<double>(n) : nullptr;
   auto take_step = [&](const double &floor) {
-    if (automatic) return auto_step(*automatic, floor);
+    auto one = [&] { return automatic ? auto_step(*automatic, floor) : engine_step(solve, step, floor); };
     if (rescale(solve, stepper.xa, step.x)) {
       std::memcpy(engine.ya, step.x, n * sizeof(double));
       if (step.run.before) std::memcpy(step.run.before, step.x, n * sizeof(double));
     }
-    if (!start_y) return engine_step(solve, step, floor);
+    if (!start_y || (automatic && !auto_engine_in_use(*automatic))) return one();
     const double t_start = step.run.t0;
     std::memcpy(start_y, step.x, n * sizeof(double));
     for (;;) {
-      const kiv_int status = engine_step(solve, step, floor);
+      const kiv_int status = one();
       const double taken = step.run.t0 - t_start;
       if (status != KIV_STATUS_OK || taken == 0 || !nonnegative.violated(step.x, n, step.eps, step.p) ||
           !(std::fabs(taken) / 2 >= std::fabs(floor)))

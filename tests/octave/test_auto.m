@@ -170,7 +170,7 @@ function test_auto (built)
                  'x'' = x^2: the failing method not handed over');
 
   % Stats 'on' prints the start and every switch with its reason.
-  text = evalc ('ivpSolve (vdp, [0 3000], [2; 0], ''Stats'', ''on'');');
+  text = evalc ('[~, ~] = ivpSolve (vdp, [0 3000], [2; 0], ''Stats'', ''on'');');
   tally = check (tally, ~isempty (strfind (text, 'started with ivpStiff')) && ...
                  numel (strfind (text, ' to ivpStiff: ')) >= 2 && numel (strfind (text, ' to Tsit5: ')) >= 2, ...
                  'Stats on: the start and the switches not printed: %s', text);
