@@ -429,6 +429,9 @@ function out = solve_run (spec, fun, tspan, tout, x0, complex_states, args, narg
     named.name = sprintf ('the automatic call (%s in use)', r.method);
   end
   failure = failure_text (named, r, opts, tout);
+  if spec.auto
+    failure = strrep (failure, ' a stiff problem (try ivpStiff) or', '');   % it had the stiff method at hand
+  end
   if ~isempty (failure)
     warning ('ivp:solve:failed', '%s', failure);
   end
