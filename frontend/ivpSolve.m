@@ -19,7 +19,7 @@ function varargout = ivpSolve (command, fun, tspan, x0, varargin)
 %   The methods: the explicit pair for the tolerance, Tsit5 from RelTol 1e-6
 %   up and DOP853 below it (at RelTol 1e-7 and 1e-8 DOP853 took fewer calls
 %   of f for no larger an error on 5 of 6 non-stiff problems, at 1e-6 on 2,
-%   at 1e-5 and above on 1 or none: bench/auto/pair_crossover.m); and
+%   at 1e-5 and above on 1 or none: the benchmark pair_crossover.m); and
 %   ivpStiff's Rosenbrock engine, its W dense, banded or sparse as
 %   LinearSolver 'auto' decides (sparse from N = 64 with a JPattern or a
 %   sparse J).
@@ -1152,7 +1152,12 @@ end
 %! [~, a] = ivpSolve ('ivpRK', @(t, x) -x, [0 1], 1, odeset ('RelTol', 1e-6, 'MaxStep', 0.25));
 %! [~, b] = ivpSolve ('ivpRK', @(t, x) -x, [0 1], 1, 'Eps', 1e-6, 'Hmax', 0.25);
 %! assert (a, b);
-%!error <the command comes first> ivpSolve (@(t, x) -x, [0 1], 1)
+%!test
+%! % ode45's own call: the method chosen, here the explicit pair (not stiff).
+%! [t, x, ~, ~, ~, stats] = ivpSolve (@(t, x) -x, [0 2], 1);
+%! assert (x, exp (-t), 1e-3);
+%! assert (stats.start.method, 'Tsit5');
+%!error <must be a function handle or a function name> ivpSolve ({@(t, x) -x}, [0 1], 1)
 %!error <did you mean RelTol> ivpSolve ('ivpRK', @(t, x) -x, [0 1], 1, 'reltoll', 1e-3)
 
 %!demo
