@@ -15,7 +15,11 @@ function varargout = ivpSolve (command, fun, tspan, x0, varargin)
 % during the run where the problem changes character, with every option,
 % output, event, output function and sol as for a named method; f is given
 % as for ivpStiff (f, or {f, J, dfdt}, or J as the option Jacobian). It
-% takes a method's tolerances (ode45's: RelTol 1e-3, AbsTol 1e-6, Refine 4).
+% takes a method's tolerances (ode45's: RelTol 1e-3, AbsTol 1e-6) and each
+% method's Refine unless one is given: 4 on the pair's steps (its
+% extension's values cost nothing), 1 on the stiff method's, as ode15s
+% (each value inside a Rosenbrock step is checked against the engine: on
+% Van der Pol mu = 1000 Refine 4 doubled the calls of f).
 %   The methods: the explicit pair for the tolerance, Tsit5 from RelTol 1e-6
 %   up and DOP853 below it (at RelTol 1e-7 and 1e-8 DOP853 took fewer calls
 %   of f for no larger an error on 5 of 6 non-stiff problems, at 1e-6 on 2,
@@ -744,13 +748,14 @@ end
 
 function spec = auto_spec (list)
   % The automatic call: F (and J, dfdt) as ivpStiff takes them, a method's
-  % tolerances (ode45's defaults) and Refine 4.
+  % tolerances (ode45's defaults) and, unless Refine is given, each method's
+  % own (0 to the driver: 4 on the pair's steps, 1 on the stiff method's).
   spec = list(strcmp ({list.name}, 'ivpStiff'));
   spec.name = 'auto';
   spec.method = true;
   spec.default_reltol = 1e-3;
   spec.default_abstol = 1e-6;
-  spec.default_refine = 4;
+  spec.default_refine = 0;
   spec.failure_advice = '';
   spec.stiff_hint = '';
   spec.layout = '{F, FJ, FT} (FJ and FT may be left out or [])';

@@ -244,6 +244,10 @@ DenseOutput &auto_stepper(AutoRun &a) { return a.stepper; }
 
 bool auto_engine_in_use(const AutoRun &a) { return a.stepper.active == Way::stiff; }
 
+int auto_refine(const AutoRun &a) {
+  return auto_engine_in_use(a) ? a.stiff.solve->table->default_refine : a.pair.choice.row->default_refine;
+}
+
 kiv_int auto_step(AutoRun &a, const double &floor) {
   SwitchingStepper &s = a.stepper;
   Step &step = *a.stiff.run;

@@ -36,6 +36,9 @@ kiv_int auto_step(AutoRun &a, const double &floor);
 // its; the pair keeps the bound through its own steps and extension).
 bool auto_engine_in_use(const AutoRun &a);
 
+// The default Refine of the method in use (its table's).
+int auto_refine(const AutoRun &a);
+
 // The result's fields of the automatic call: the start, the switches, the
 // method of each mesh piece and the pair's records.
 void auto_results(AutoRun &a, mxArray *result);

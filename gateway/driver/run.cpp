@@ -290,7 +290,13 @@ void run(const Request &request, mxArray *&result, Blocks &blocks) {
       step.run.h = taken / 2;
     }
   };
-  const kiv::End end = kiv::integrate(step.run, request.tf, take_step, hook);
+  // The automatic call with no Refine given: each method's own.
+  auto step_then_refine = [&](const double &floor) {
+    const kiv_int status = take_step(floor);
+    if (automatic && request.refine == 0) outputs.refine = auto_refine(*automatic);
+    return status;
+  };
+  const kiv::End end = kiv::integrate(step.run, request.tf, step_then_refine, hook);
   progress.finish();
 
   // A run that fails ends its outputs with the last point it reached.

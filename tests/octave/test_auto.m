@@ -61,6 +61,40 @@ function test_auto (built)
   tally = check (tally, numel (te) >= 3 && max (abs (xe(:, 1))) < 1e-8, ...
                  'Van der Pol''s crossings: %d found, x1 there up to %g', numel (te), max (abs (xe(:, 1))));
 
+  % Each method's own Refine when none is given: 4 points a step of the
+  % pair (its extension), 1 a step of the stiff method; one given, for all.
+  [t, ~, ~, ~, ~, stats] = ivpSolve (vdp, [0 3000], [2; 0]);
+  steps = stats.method_steps;
+  tally = check (tally, numel (t) - 1 == 4 * steps.nonstiff + steps.stiff && steps.nonstiff > 0, ...
+                 'the default Refine: %d outputs after t0 for %d pair and %d stiff steps', numel (t) - 1, ...
+                 steps.nonstiff, steps.stiff);
+  [t, ~, ~, ~, ~, stats] = ivpSolve (vdp, [0 3000], [2; 0], 'Refine', 2);
+  tally = check (tally, numel (t) - 1 == 2 * stats.steps, 'Refine 2: %d outputs after t0 for %d steps', ...
+                 numel (t) - 1, stats.steps);
+
+  % ivpEval checks the automatic call's parts of a solution as it checks
+  % any other: each broken part refused, named.
+  good = ivpSolve (vdp, [0 3000], [2; 0]);
+  broken = {
+    'methods', @(a) setfield (a, 'methods', a.methods(2:end)), 'sol.idata.auto.methods does not hold'
+    'a method 2', @(a) setfield (a, 'methods', 2 * a.methods), 'sol.idata.auto.methods does not hold'
+    'steps', @(a) setfield (a, 'steps', a.steps(2:end, :)), 'sol.idata.auto.steps is not a finite'
+    'pair', @(a) setfield (a, 'pair', 'RK4'), 'sol.idata.auto.pair is not one of'
+    'no pair', @(a) rmfield (a, 'pair'), 'sol.idata.auto has no field pair'
+  };
+  for i = 1:rows (broken)
+    bad = good;
+    bad.idata.auto = broken{i, 2} (bad.idata.auto);
+    message = '';
+    try
+      ivpEval (bad, 100);
+    catch err
+      message = err.message;
+    end
+    tally = check (tally, ~isempty (strfind (message, broken{i, 3})), 'ivpEval of a sol with a broken %s: %s', ...
+                   broken{i, 1}, message);
+  end
+
   % The choice at the start: the pair for the tolerance where the problem
   % is not stiff, the Rosenbrock engine where it is (Robertson is at rest
   % at t0: its stiffness shows a first step later), on the sparse path for
