@@ -147,6 +147,29 @@ function test_auto (built)
                    '%s: the methods'' steps and spans do not make up the run', name);
   end
 
+  % A problem that stops being stiff (diffusion decaying as exp(-t), N = 80,
+  % with JPattern): the stiff start hands over to the pair once, where h
+  % rho(J) of the stiff steps, from the Jacobian each step used, comes
+  % inside the pair's region: the same run with W dense, banded or sparse.
+  e = ones (80, 1);
+  A = spdiags ([e, -2 * e, e], -1:1, 80, 80);
+  decaying = @(t, x) 1e3 * exp (-t) * (A * x) + [cos(t); zeros(79, 1)];
+  runs = {};
+  for solver = {'dense', 'banded', 'sparse'}
+    [~, X, ~, ~, ~, stats] = ivpSolve (decaying, [0 30], e, 'JPattern', A ~= 0, 'LinearSolver', solver{1}, ...
+                                       'RelTol', 1e-5, 'AbsTol', 1e-8);
+    runs(end+1, :) = {solver{1}, stats, X(end, :)};
+  end
+  for i = 1:rows (runs)
+    stats = runs{i, 2};
+    tally = check (tally, strcmp (stats.start.method, 'ivpStiff') && stats.switch_count == 1 && ...
+                   strcmp (stats.switches(1).to, 'Tsit5') && stats.steps == runs{1, 2}.steps && ...
+                   abs (stats.switches(1).t - runs{1, 2}.switches(1).t) < 1e-3 && ...
+                   max (abs (runs{i, 3} - runs{1, 3})) < 1e-6, ...
+                   'decaying diffusion, W %s: %d switches, %d steps (dense: %d)', runs{i, 1}, stats.switch_count, ...
+                   stats.steps, runs{1, 2}.steps);
+  end
+
   % No chatter: a problem that is not stiff anywhere never switches, over a
   % long span, at loose and tight tolerances.
   for tol = [1e-3 1e-9]
