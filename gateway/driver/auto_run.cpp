@@ -188,7 +188,8 @@ AutoRun &auto_start(const Request &request, Solve &solve, Problem &problem, Engi
   const std::size_t n = solve.n;
   Step &step = *solve.engine;
   const PairChoice pc = pair_for(request.eps);
-  double *const pair_work = blocks.take<double>(static_cast<std::size_t>(pc.row->work_size(static_cast<std::int64_t>(n))));
+  const std::int64_t work_size = pc.row->work_size(static_cast<std::int64_t>(n));
+  double *const pair_work = blocks.take<double>(static_cast<std::size_t>(work_size));
   own.take(blocks, problem, *pc.pair, &solve.call.pass, callback_time_state<0>, pair_work, n, request.keep_mesh);
 
   // The start as run.cpp's start() left it: y0 in the loop's state, f0 in
