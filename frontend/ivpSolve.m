@@ -27,11 +27,13 @@ function varargout = ivpSolve (command, fun, tspan, x0, varargin)
 %   ivpStiff's Rosenbrock engine, its W dense, banded or sparse as
 %   LinearSolver 'auto' decides (sparse from N = 64 with a JPattern or a
 %   sparse J).
-%   The start: a look at rho(J), the largest eigenvalue magnitude of df/dx,
-%   by 6 power iterations of differences of f at x0 and 6 more a first
-%   step of Euler's on (14 calls of f, the pair's first-step guess
-%   included). Stiff when the steps the pair's stability alone would force
-%   over the span, rho(J) |tf - t0| / B (B the pair's stability boundary,
+%   The start: a look at how fast the dominant mode of df/dx decays, rho(J)
+%   (its largest eigenvalue magnitude, by 6 power iterations of differences
+%   of f) if it decays at that rate, less if it oscillates or grows (its
+%   Rayleigh quotient), at x0 and a first step of Euler's on (16 calls of
+%   f, the pair's first-step guess included). Stiff when the steps the
+%   pair's stability alone would force over the span, that rate times
+%   |tf - t0| / B (B the pair's stability boundary,
 %   3.5 for Tsit5, 6.4 for DOP853), cost 5 times the calls of the
 %   Rosenbrock method's accuracy-limited steps, estimated as
 %   10 RelTol^(-1/5); else the pair.

@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <cstring>
 #include <iterator>
+#include <limits>
 #include <new>
 
 #include "bridge.h"
@@ -155,22 +156,39 @@ bool is_auto(const Request &request) {
 
 namespace {
 
-// rho(J) times the span, from F at (t0, y0) and at the point a first step
+// The rate of decay of J's dominant mode at (t, y): rho(J) by the power
+// iteration, no more than -v'Jv of its last unit vector v (one call of F
+// more). A mode that grows or oscillates (Arenstorf's orbit near the moon:
+// rho(J) 236 from a pair of real eigenvalues of both signs) is none: the
+// steps must follow it with either method.
+double decay(Solve &solve, double t, const double *y, const double *f0, double *scratch) {
+  const std::size_t n = solve.n;
+  double *const v = scratch + 3 * n, *const xp = scratch + 4 * n, *const fp = scratch + 5 * n;
+  auto f = [&](const double *x, double *fx) { slope(solve, t, x, fx); };
+  const double rho = switching::spectral_radius(f, n, y, f0, look_iterations, scratch, v);
+  if (!(rho > 0) || !std::isfinite(rho)) return 0;
+  double size = 0;
+  for (std::size_t i = 0; i < n; ++i) size += y[i] * y[i];
+  const double d = std::sqrt(std::numeric_limits<double>::epsilon()) * std::fmax(1.0, std::sqrt(size));
+  for (std::size_t i = 0; i < n; ++i) xp[i] = y[i] + d * v[i];
+  slope(solve, t, xp, fp);
+  double quotient = 0;
+  for (std::size_t i = 0; i < n; ++i) quotient += v[i] * (fp[i] - f0[i]) / d;
+  return std::fmin(rho, std::fmax(0.0, -quotient));
+}
+
+// The decay rate times the span, at (t0, y0) and at the point a first step
 // h0 of Euler's reaches (a problem at rest at t0, as Robertson's kinetics,
 // shows its stiffness there): the larger.
 double look(Solve &solve, double t0, const double *y0, const double *f0, double h0, Blocks &blocks) {
   const std::size_t n = solve.n;
-  double *const scratch = blocks.take<double>(3 * n);
+  double *const scratch = blocks.take<double>(6 * n);
   double *const y1 = blocks.take<double>(n), *const f1 = blocks.take<double>(n);
-  double t = t0;
-  auto f = [&](const double *x, double *fx) { slope(solve, t, x, fx); };
-  const double at_start = switching::spectral_radius(f, n, y0, f0, look_iterations, scratch);
-  t = t0 + h0;
+  const double at_start = decay(solve, t0, y0, f0, scratch);
   for (std::size_t i = 0; i < n; ++i) y1[i] = y0[i] + h0 * f0[i];
-  slope(solve, t, y1, f1);
-  const double ahead = switching::spectral_radius(f, n, y1, f1, look_iterations, scratch);
-  const double rho = std::fmax(std::isfinite(at_start) ? at_start : 0, std::isfinite(ahead) ? ahead : 0);
-  return rho * std::fabs(solve.span);
+  slope(solve, t0 + h0, y1, f1);
+  const double ahead = decay(solve, t0 + h0, y1, f1, scratch);
+  return std::fmax(at_start, ahead) * std::fabs(solve.span);
 }
 
 // The calls of F of a Rosenbrock step with its Jacobian: the user's (one

@@ -105,7 +105,8 @@ StartChoice choose_start(const Start &start, const Costs &costs, const Threshold
 }
 
 double spectral_radius(const std::function<void(const double *x, double *fx)> &f, std::size_t n,
-                       const double *x0, const double *f0, int iterations, double *scratch) {
+                       const double *x0, const double *f0, int iterations, double *scratch,
+                       double *direction) {
   double *v = scratch, *xp = scratch + n, *fp = scratch + 2 * n;
   auto norm = [&](const double *w) {
     double s = 0;
@@ -132,6 +133,8 @@ double spectral_radius(const std::function<void(const double *x, double *fx)> &f
     if (nv == 0 || !std::isfinite(nv)) return nv;
     for (std::size_t i = 0; i < n; ++i) v[i] /= nv;
   }
+  if (direction)
+    for (std::size_t i = 0; i < n; ++i) direction[i] = v[i];
   return std::sqrt(last * before);
 }
 

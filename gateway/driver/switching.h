@@ -145,8 +145,12 @@ StartChoice choose_start(const Start &start, const Costs &costs, const Threshold
 // (d = sqrt(eps) max(1, ||x0||), ||v|| = 1; one call of F each), from a fixed
 // start vector with every component nonzero; the geometric mean of the last
 // two ratios ||J v|| / ||v||, which a dominant complex pair leaves near its
-// magnitude. f(x, fx) is F at t0; f0 = F(t0, x0); scratch: 3n reals.
+// magnitude. f(x, fx) is F at t0; f0 = F(t0, x0); scratch: 3n reals. Where
+// `direction` is not null, the iteration's last unit vector goes there (n
+// reals): its Rayleigh quotient tells a decaying mode from a growing or an
+// oscillating one.
 double spectral_radius(const std::function<void(const double *x, double *fx)> &f, std::size_t n,
-                       const double *x0, const double *f0, int iterations, double *scratch);
+                       const double *x0, const double *f0, int iterations, double *scratch,
+                       double *direction = nullptr);
 
 }  // namespace ivp::driver::switching
