@@ -201,40 +201,12 @@ double stiff_calls(const Solve &solve) {
 
 }  // namespace
 
-AutoRun &auto_start(const Request &request, Solve &solve, Problem &problem, EngineStepper &engine,
-                    PairStepper &own, Blocks &blocks) {
-  const std::size_t n = solve.n;
+namespace {
+
+// The two sides over the solve, behind the switching stepper.
+void wire(AutoRun &a, Solve &solve, const PairChoice &pc, double *pair_work, EngineStepper &engine,
+          PairStepper &own, Blocks &blocks, bool keep_mesh) {
   Step &step = *solve.engine;
-  const PairChoice pc = pair_for(request.eps);
-  const std::int64_t work_size = pc.row->work_size(static_cast<std::int64_t>(n));
-  double *const pair_work = blocks.take<double>(static_cast<std::size_t>(work_size));
-  own.take(blocks, problem, *pc.pair, &solve.call.pass, callback_time_state<0>, pair_work, n, request.keep_mesh);
-
-  // The start as run.cpp's start() left it: y0 in the loop's state, f0 in
-  // the memo of the current point.
-  const double t0 = request.t0;
-  double *const y0 = step.x;
-  const double *const f0 = solve.memo[0].value;
-  double *const y1 = blocks.take<double>(n), *const f1 = blocks.take<double>(n);
-  const double direction = request.tf >= t0 ? 1 : -1;
-  const double h0 = pair_first_step(problem, *pc.pair, n, t0, y0, f0, direction, step.run.hmax, y1, f1);
-  if (std::isnan(request.h)) step.run.h = h0;
-
-  AutoRun &a = *new (blocks.take<AutoRun>(1)) AutoRun{
-      PairSide{}, StiffSide{}, switching::Policy(Way::nonstiff, {}), SwitchingStepper{}, {}, 0};
-  double boundary = 0;
-  {
-    const kiv_int nn = static_cast<kiv_int>(n);
-    pc.stiffness(&nn, &request.eps, nullptr, pair_work, nullptr, &boundary);
-  }
-  const switching::Costs costs{boundary, pc.calls, stiff_calls(solve)};
-  a.rho_span = look(solve, t0, y0, f0, direction * h0, blocks);
-  const int jac = solve.table->jacobian_index;
-  const switching::Start start{static_cast<std::int64_t>(n), solve.functions[jac].given != Given::nothing,
-                               solve.structure != nullptr, request.eps, a.rho_span};
-  a.choice = switching::choose_start(start, costs);
-  a.policy = switching::Policy(a.choice.method, costs);
-
   a.pair.out = &own;
   a.pair.name = pc.row->name;
   a.pair.solve = &solve;
@@ -248,14 +220,57 @@ AutoRun &auto_start(const Request &request, Solve &solve, Problem &problem, Engi
   a.stiff.run = &step;
   a.stiff.engine = &engine;
   a.stiff.work = step.work;
-  a.stiff.scratch = blocks.take<double>(5 * n);
-
+  a.stiff.scratch = blocks.take<double>(5 * solve.n);
   SwitchingStepper &s = a.stepper;
   s.sides[SwitchingStepper::index(Way::nonstiff)] = &a.pair;
   s.sides[SwitchingStepper::index(Way::stiff)] = &a.stiff;
   s.policy = &a.policy;
-  if (request.keep_mesh) s.tags = rows_of(blocks, 1);
-  s.start(a.choice.method, t0, engine.xa, engine.fa);
+  if (keep_mesh) s.tags = rows_of(blocks, 1);
+}
+
+// The first method, from the look at (t0, y0) and what the user gave, and
+// the policy that starts with it.
+void choose(AutoRun &a, const Request &request, Solve &solve, const PairChoice &pc, const double *pair_work,
+            const double *y0, const double *f0, double h0, Blocks &blocks) {
+  const std::size_t n = solve.n;
+  const kiv_int nn = static_cast<kiv_int>(n);
+  double boundary = 0;
+  pc.stiffness(&nn, &request.eps, nullptr, pair_work, nullptr, &boundary);
+  const switching::Costs costs{boundary, pc.calls, stiff_calls(solve)};
+  a.rho_span = look(solve, request.t0, y0, f0, h0, blocks);
+  const int jac = solve.table->jacobian_index;
+  const switching::Start start{static_cast<std::int64_t>(n), solve.functions[jac].given != Given::nothing,
+                               solve.structure != nullptr, request.eps, a.rho_span};
+  a.choice = switching::choose_start(start, costs);
+  a.policy = switching::Policy(a.choice.method, costs);
+}
+
+}  // namespace
+
+AutoRun &auto_start(const Request &request, Solve &solve, Problem &problem, EngineStepper &engine,
+                    PairStepper &own, Blocks &blocks) {
+  const std::size_t n = solve.n;
+  Step &step = *solve.engine;
+  const PairChoice pc = pair_for(request.eps);
+  const std::int64_t work_size = pc.row->work_size(static_cast<std::int64_t>(n));
+  double *const pair_work = blocks.take<double>(static_cast<std::size_t>(work_size));
+  own.take(blocks, problem, *pc.pair, &solve.call.pass, callback_time_state<0>, pair_work, n, request.keep_mesh);
+
+  // The start as run.cpp's start() left it: y0 in the loop's state, f0 in
+  // the memo of the current point; the pair's first step from there.
+  const double t0 = request.t0;
+  double *const y0 = step.x;
+  const double *const f0 = solve.memo[0].value;
+  double *const y1 = blocks.take<double>(n), *const f1 = blocks.take<double>(n);
+  const double direction = request.tf >= t0 ? 1 : -1;
+  const double h0 = pair_first_step(problem, *pc.pair, n, t0, y0, f0, direction, step.run.hmax, y1, f1);
+  if (std::isnan(request.h)) step.run.h = h0;
+
+  AutoRun &a = *new (blocks.take<AutoRun>(1)) AutoRun{
+      PairSide{}, StiffSide{}, switching::Policy(Way::nonstiff, {}), SwitchingStepper{}, {}, 0};
+  choose(a, request, solve, pc, pair_work, y0, f0, direction * h0, blocks);
+  wire(a, solve, pc, pair_work, engine, own, blocks, request.keep_mesh);
+  a.stepper.start(a.choice.method, t0, engine.xa, engine.fa);
   return a;
 }
 
