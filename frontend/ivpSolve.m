@@ -861,6 +861,9 @@ function [functions, labels, B] = check_functions (spec, fun, n, opts, complex_s
     u = fun{j};
     if alone
       where = 'fun';
+      if spec.auto
+        where = 'f';    % ode45's name for it, first in the automatic call
+      end
     else
       where = sprintf ('fun{%d}', j + spec.leading_matrix);
     end
@@ -874,7 +877,7 @@ function [functions, labels, B] = check_functions (spec, fun, n, opts, complex_s
       declared = declared_inputs (u, sprintf ('%s (%s)', where, spec.labels{j}));
       if declared >= 0 && declared ~= wanted
         error ('ivp:solve:input', 'ivpSolve: %s (%s) takes %d inputs, but %s calls %s with %s.', ...
-               where, spec.labels{j}, declared, spec.name, spec.labels{j}, form_text (spec.forms{j}));
+               where, spec.labels{j}, declared, caller_of (spec), spec.labels{j}, form_text (spec.forms{j}));
       end
     elseif j == spec.jacobian && isnumeric (u) && (isreal (u) || complex_states) && isequal (size (u), [n, n])
       u = double (u);       % a constant Jacobian (made full where W is dense)
@@ -895,6 +898,13 @@ function [functions, labels, B] = check_functions (spec, fun, n, opts, complex_s
     end
     functions{spec.jacobian} = u;
     labels{spec.jacobian} = sprintf ('given by the option Jacobian (FJ, %s)', text_of (opts.Jacobian));
+  end
+end
+
+function name = caller_of (spec)
+  name = spec.name;
+  if spec.auto
+    name = 'ivpSolve';
   end
 end
 

@@ -239,6 +239,9 @@ function test_auto (built)
     {{anon}, [0 1], 1}, 'ivpSolve: f (argument 1) must be a function handle or a function name, as for ode45'
     {'ivpRk', anon, [0 1], 1}, 'ivpSolve: command (argument 1) ''ivpRk'' is not one of'
     {anon, [0 1], 1, 'RelTo', 1e-3}, 'ivpSolve: option ''RelTo'' (argument 4) is not known; did you mean RelTol?'
+    {@(t) 1, [0 1], 1}, 'ivpSolve: f (F) takes 1 inputs, but ivpSolve calls F with (t, x).'
+    {anon, [0 1 1], 1}, 'ivpSolve: tspan (argument 2) must be strictly increasing or strictly decreasing.'
+    {anon, [0 1], [1 NaN]}, 'ivpSolve: x0 (argument 3) must be finite; x0(2) is NaN.'
   };
   for i = 1:rows (wrong)
     message = '';
