@@ -15,11 +15,13 @@ function varargout = ivpSolve (command, fun, tspan, x0, varargin)
 % during the run where the problem changes character, with every option,
 % output, event, output function and sol as for a named method; f is given
 % as for ivpStiff (f, or {f, J, dfdt}, or J as the option Jacobian). It
-% takes a method's tolerances (ode45's: RelTol 1e-3, AbsTol 1e-6) and each
-% method's Refine unless one is given: 4 on the pair's steps (its
-% extension's values cost nothing), 1 on the stiff method's, as ode15s
-% (each value inside a Rosenbrock step is checked against the engine: on
-% Van der Pol mu = 1000 Refine 4 doubled the calls of f).
+% takes a method's tolerances (ode45's: RelTol 1e-3, AbsTol 1e-6): both
+% methods integrate x ./ (AbsTol / RelTol), one scale for the whole run, the
+% pair with its test per component (as Tsit5 and DOP853 named), the
+% Rosenbrock method with its own measure on it (as on the sparse path).
+% Unless Refine is given, each method has its own: 4 on the pair's steps
+% (its extension's values cost nothing), 1 on the stiff method's, as ode15s
+% (each value inside a Rosenbrock step is checked against the engine).
 %   The methods: the explicit pair for the tolerance, Tsit5 from RelTol 1e-6
 %   up and DOP853 below it (at RelTol 1e-7 and 1e-8 DOP853 took fewer calls
 %   of f for no larger an error on 5 of 6 non-stiff problems, at 1e-6 on 2,
