@@ -7,8 +7,8 @@ function varargout = ivpSolve (command, fun, tspan, x0, varargin)
 %   [t, X, te, xe, ie, stats] = ivpSolve(...)
 %   sol = ivpSolve(...)              a solution to evaluate with ivpEval(sol, t)
 %   ivpSolve(...)                    plots the solution as it is computed
-%   [t, X] = ivpSolve(f, tspan, x0, ...)          ode45's own call: the method chosen
-%   [t, X] = ivpSolve('auto', f, tspan, x0, ...)  the same
+%   [t, X] = ivpSolve(f, tspan, x0, ...)   ode45's own call: the method chosen
+%   [t, X] = ivpSolve('auto', f, tspan, x0, ...)   the same
 %
 % The automatic call. With the function first (a handle or a function's
 % name), or the command 'auto', ivpSolve chooses the method and changes it
