@@ -61,6 +61,7 @@ function [x, xp] = ivpEval (sol, t, components)
   end
   [steps, states, slopes, ok, request, held] = solution_parts (sol);
   extension = method_parts (sol, numel (steps), size (states, 1));
+  automatic = auto_parts (sol, numel (steps), size (states, 1));
   m = numel (steps);
   if ~isnumeric (t) || ~isreal (t) || isempty (t) || ~all (isfinite (t(:)))
     error ('ivp:eval:input', 'ivpEval: t (argument 2) must be real finite times.');
@@ -81,7 +82,10 @@ function [x, xp] = ivpEval (sol, t, components)
   end
   times = full (double (t(:))).';
   try
-    if ~isempty (extension) && nargout > 1
+    if ~isempty (automatic)
+      [x, xp] = auto_values (automatic, steps, states, slopes, ok, request, times, nargout > 1);
+      xp = xp(components, :);
+    elseif ~isempty (extension) && nargout > 1
       [x, xp] = ivpDriver ('extension', extension.method, steps, extension.steps, extension.scale, times);
       xp = xp(components, :);
     elseif ~isempty (extension)
@@ -166,7 +170,7 @@ function [steps, states, slopes, ok, request, held] = solution_parts (sol)
   request = [];
   if ~all (ok(:))
     % Some values come from the command run again, with the run's request.
-    request = check_request (sol.idata.request, n, steps(1));
+    request = check_request (engine_request (sol), n, steps(1));
     request.nonnegative = held;
   end
 end
@@ -207,6 +211,102 @@ function extension = method_parts (sol, m, n)
   end
   if m > 1    % one time: the state there, as for a command's
     extension = struct ('method', request.command, 'steps', w, 'scale', full (double (scale(:))));
+  end
+end
+
+function request = engine_request (sol)
+  % The automatic call's steps by its stiff method are ivpStiff's engine
+  % over the same functions: checked and run as ivpStiff's.
+  request = sol.idata.request;
+  if isfield (sol.idata, 'auto') && isstruct (request) && isscalar (request) && isfield (request, 'command') && ...
+     isequal (request.command, 'auto')
+    request.command = 'ivpStiff';
+    if isfield (request, 'h') && isfield (request, 'hmax') && isequal (isnan (request.h), true)
+      request.h = request.hmax;    % the pair's guess at the start: no first step of the engine's own
+    end
+  end
+end
+
+function automatic = auto_parts (sol, m, n)
+  % The automatic call's solution: the method of each step (0: its pair,
+  % 1: the stiff method) and the pair's steps' extensions.
+  automatic = [];
+  if ~isfield (sol.idata, 'auto')
+    return;
+  end
+  a = sol.idata.auto;
+  where = 'sol.idata.auto';
+  if ~isstruct (a) || ~isscalar (a)
+    not_a_solution ([where ' is not one struct']);
+  end
+  need_fields (a, where, {'pair', 'methods', 'steps'});
+  list = command_list ();
+  list = list([list.method]);
+  names = {list.name};
+  if ~ischar (a.pair) || ~any (strcmp (a.pair, names))
+    not_a_solution (sprintf ('%s.pair is not one of %s', where, strjoin (names, ', ')));
+  end
+  request = sol.idata.request;
+  if ~isstruct (request) || ~isscalar (request) || ~isfield (request, 'scale') || ~isfield (request, 'command') || ...
+     ~isequal (request.command, 'auto')
+    not_a_solution (sprintf ('%s is the automatic call''s, but sol.idata.request.command is not ''auto''', where));
+  end
+  tags = a.methods;
+  if ~is_real_array (tags) || numel (tags) ~= max (m - 1, 0) || ~all (tags(:) == 0 | tags(:) == 1)
+    not_a_solution (sprintf ('%s.methods does not hold %d values 0 or 1, one for each step of sol.x', where, m - 1));
+  end
+  spec = list(strcmp (names, a.pair));
+  reals = spec.step_reals(1) + (n - 1) * diff (spec.step_reals);
+  w = a.steps;
+  count = sum (tags(:) == 0);
+  if ~is_real_array (w) || ~isa (w, 'double') || ~(count == 0 || (ndims (w) == 2 && size (w, 1) == reals)) || ...
+     size (w, 2) ~= count || ~all (isfinite (w(:)))
+    not_a_solution (sprintf ('%s.steps is not a finite %d-by-%d matrix, a column for each step of its pair', ...
+                             where, reals, count));
+  end
+  scale = request.scale;
+  if ~is_real_array (scale) || ~isvector (scale) || numel (scale) ~= n || ~all (isfinite (scale(:)) & scale(:) > 0)
+    not_a_solution (sprintf ('sol.idata.request.scale is not %d positive values, one for each row of sol.y', n));
+  end
+  if m > 1
+    automatic = struct ('pair', a.pair, 'methods', double (tags(:)).', 'steps', w, 'scale', full (double (scale(:))));
+  end
+end
+
+function [x, xp] = auto_values (automatic, steps, states, slopes, ok, request, times, slopes_too)
+  % Each time from the step that holds it: the pair's extension, or the
+  % stiff method's checked cubic (ivpDriver's evaluate over the whole mesh).
+  m = numel (steps);
+  n = size (states, 1);
+  piece = min (max (floor (interp1 (steps, 1:m, times)), 1), m - 1);
+  on_pair = automatic.methods(piece) == 0;
+  x = zeros (n, numel (times));
+  xp = zeros (n, numel (times));
+  if any (~on_pair)
+    if slopes_too
+      [x(:, ~on_pair), xp(:, ~on_pair)] = ivpDriver ('evaluate', steps, states, slopes, ok, request, times(~on_pair));
+    else
+      x(:, ~on_pair) = ivpDriver ('evaluate', steps, states, slopes, ok, request, times(~on_pair));
+    end
+  end
+  record = cumsum (automatic.methods == 0);
+  first = find (automatic.methods == 0 & [true, automatic.methods(1:end-1) ~= 0]);
+  for a = first
+    b = a;
+    while b < m - 1 && automatic.methods(b + 1) == 0
+      b = b + 1;
+    end
+    here = on_pair & piece >= a & piece <= b;
+    if ~any (here)
+      continue;
+    end
+    w = automatic.steps(:, record(a):record(b));
+    if slopes_too
+      [x(:, here), xp(:, here)] = ivpDriver ('extension', automatic.pair, steps(a:b+1), w, automatic.scale, ...
+                                             times(here));
+    else
+      x(:, here) = ivpDriver ('extension', automatic.pair, steps(a:b+1), w, automatic.scale, times(here));
+    end
   end
 end
 

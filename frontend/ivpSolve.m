@@ -7,6 +7,61 @@ function varargout = ivpSolve (command, fun, tspan, x0, varargin)
 %   [t, X, te, xe, ie, stats] = ivpSolve(...)
 %   sol = ivpSolve(...)              a solution to evaluate with ivpEval(sol, t)
 %   ivpSolve(...)                    plots the solution as it is computed
+%   [t, X] = ivpSolve(f, tspan, x0, ...)   ode45's own call: the method chosen
+%   [t, X] = ivpSolve('auto', f, tspan, x0, ...)   the same
+%
+% The automatic call. With the function first (a handle or a function's
+% name), or the command 'auto', ivpSolve chooses the method and changes it
+% during the run where the problem changes character, with every option,
+% output, event, output function and sol as for a named method; f is given
+% as for ivpStiff (f, or {f, J, dfdt}, or J as the option Jacobian). It
+% takes a method's tolerances (ode45's: RelTol 1e-3, AbsTol 1e-6): both
+% methods integrate x ./ (AbsTol / RelTol), one scale for the whole run, the
+% pair with its test per component (as Tsit5 and DOP853 named), the
+% Rosenbrock method with its own measure on it (as on the sparse path).
+% Unless Refine is given, each method has its own: 4 on the pair's steps
+% (its extension's values cost nothing), 1 on the stiff method's, as ode15s
+% (each value inside a Rosenbrock step is checked against the engine).
+%   The methods: the explicit pair for the tolerance, Tsit5 from RelTol 1e-6
+%   up and DOP853 below it (at RelTol 1e-7 and 1e-8 DOP853 took fewer calls
+%   of f for no larger an error on 5 of 6 non-stiff problems, at 1e-6 on 2,
+%   at 1e-5 and above on 1 or none: the benchmark pair_crossover.m); and
+%   ivpStiff's Rosenbrock engine, its W dense, banded or sparse as
+%   LinearSolver 'auto' decides (sparse from N = 64 with a JPattern or a
+%   sparse J).
+%   The start: a look at how fast the dominant mode of df/dx decays, rho(J)
+%   (its largest eigenvalue magnitude, by 6 power iterations of differences
+%   of f) if it decays at that rate, less if it oscillates or grows (its
+%   Rayleigh quotient), at x0 and a first step of Euler's on (16 calls of
+%   f, the pair's first-step guess included). Stiff when the steps the
+%   pair's stability alone would force over the span, that rate times
+%   |tf - t0| / B (B the pair's stability boundary,
+%   3.5 for Tsit5, 6.4 for DOP853), cost 5 times the calls of the
+%   Rosenbrock method's accuracy-limited steps, estimated as
+%   10 RelTol^(-1/5); else the pair.
+%   The switches, after each accepted step: to the stiff method when 15
+%   steps of the pair (6 unflagged in a row clear the count) have Hairer's
+%   estimate of h |lambda| at half of B or more, and the Rosenbrock method's
+%   calls per unit time (at the longest step it took in its last stay) are
+%   at most half the pair's; back to the pair after 10 stiff steps in a row
+%   with h rho(J) at most half of B (rho of the Jacobian the step used), or
+%   where the pair at its stable step would cost half as much; at least 20
+%   steps in a method between switches, doubled after each return to the
+%   pair (up to 2560), so that a problem on the edge settles. A method whose
+%   step fails hands the point to the other once. The new method starts
+%   from the point reached (t, x and f there) with the step the last one
+%   would have taken next. stats.start (the first method and why),
+%   stats.switches (t, from, to, reason for each), stats.method_steps and
+%   stats.method_span say which method ran where; Stats 'on' prints them.
+%   For a run with one method throughout, name it (Tsit5, DOP853, ivpRK,
+%   ivpStiff).
+%   Not chosen: the exponential commands (ivpExpo, ivpExpoA, ivpExpoU),
+%   which need the problem's linear part as the user writes it (B, A(t),
+%   or J split off). Name them for a fast linear oscillation with a weak
+%   nonlinearity (x' = B x + g: 1100 times faster than lsode at an error of
+%   1e-4) or a linear part alone (exact whatever the step); not for
+%   parabolic problems with forcing, where the Rosenbrock and BDF codes were
+%   8 to 3400 times faster (README, Performance).
 %
 % As ode45: where ode45(f, tspan, x0, odeset('RelTol', 1e-6)) solves a
 % non-stiff problem, ivpSolve('ivpRK', f, tspan, x0, odeset('RelTol', 1e-6))
@@ -278,15 +333,29 @@ function varargout = ivpSolve (command, fun, tspan, x0, varargin)
 % See also ivpEval, ivp, @COMMANDS@, odeset.
 
   wall = tic;
-  if nargin < 4
+  if nargin >= 3 && is_auto_call (command, fun)
+    % ode45's own call: the function first, the method chosen (the command 'auto').
+    if nargin >= 4
+      varargin = [{x0}, varargin];
+    end
+    x0 = tspan;
+    tspan = fun;
+    fun = command;
+    command = 'auto';
+    shift = 1;    % the arguments' numbers in messages: one less than after a command
+  else
+    shift = 0;
+  end
+  if nargin < 4 && shift == 0
     if nargin >= 3 && ~is_command (command) && isnumeric (fun)
-      ode45_order ();
+      ode45_order (command);
     end
     error ('ivp:solve:input', ['ivpSolve: needs the command, the function(s), tspan and x0: ' ...
                                'ivpSolve(''ivpRK'', f, tspan, x0) (help ivpSolve).']);
   end
   spec = command_spec (command, fun);
-  [tout, x0, complex_states] = check_times_and_state (tspan, x0);
+  spec.shift = shift;
+  [tout, x0, complex_states] = check_times_and_state (tspan, x0, shift);
   if iscell (fun) && any (cellfun (@(u) isnumeric (u) && ~isreal (u), fun))
     complex_states = true;   % a complex B or constant J: the states are complex
   end
@@ -312,7 +381,12 @@ end
 function out = solve_run (spec, fun, tspan, tout, x0, complex_states, args, nargout_solve, wall)
   % The run of ivpSolve once its command, times and state are known.
   n = numel (x0);
-  [opts, given] = parse_options (args, n, spec);
+  if spec.shift
+    [opts, given] = parse_options (args, n, spec, struct ('caller', 'ivpSolve', 'id', 'ivp:solve:input', ...
+                                                          'first', 5 - spec.shift));
+  else
+    [opts, given] = parse_options (args, n, spec);
+  end
   [functions, labels, B] = check_functions (spec, fun, n, opts, complex_states);
   if spec.method
     opts = method_tolerances (opts, given, spec);
@@ -374,11 +448,21 @@ function out = solve_run (spec, fun, tspan, tout, x0, complex_states, args, narg
   clear output_done;    % 'done' now, before the results are raised
   raise_refusal (r);
 
-  failure = failure_text (spec, r, opts, tout);
+  named = spec;
+  if spec.auto
+    named.name = sprintf ('the automatic call (%s in use)', r.method);
+  end
+  failure = failure_text (named, r, opts, tout);
+  if spec.auto
+    failure = strrep (failure, ' a stiff problem (try ivpStiff) or', '');   % it had the stiff method at hand
+  end
   if ~isempty (failure)
     warning ('ivp:solve:failed', '%s', failure);
   end
   stats = collect_stats (spec, r, failure, check_evaluations, toc (wall));
+  if spec.auto
+    stats = auto_stats (stats, r);
+  end
   if ~strcmp (solver, 'dense')
     stats.linear_solver = solver;
     stats.factorisations = r.factorisations;
@@ -400,7 +484,9 @@ function out = solve_run (spec, fun, tspan, tout, x0, complex_states, args, narg
     if complex_states
       sol.idata.complex_states = true;   % ivpEval works on [real(y); imag(y)]
     end
-    if spec.method
+    if spec.auto
+      sol.idata.auto = struct ('pair', r.auto_start.pair, 'methods', r.mesh_methods, 'steps', r.mesh_steps);
+    elseif spec.method
       sol.idata.steps = r.mesh_steps;    % each step's extension, for ivpEval
     end
     out = {sol};
@@ -655,17 +741,53 @@ function yes = is_command (command)
   yes = ischar (command) && any (strcmp (command, names));
 end
 
-function ode45_order ()
-  error ('ivp:solve:input', ['ivpSolve: the command comes first, then the function: where ode45 (f, tspan, x0) ' ...
-                             'is called, call ivpSolve (''ivpRK'', f, tspan, x0), or ivpSolve (''ivpStiff'', ' ...
-                             'f, tspan, x0) for a stiff problem (as ode15s or ode23s); help ivpSolve lists the six.']);
+function ode45_order (command)
+  % ode45's order with what is no function: a name that finds none, or a cell.
+  list = command_list ();
+  if ischar (command) && size (command, 1) == 1 && ~isempty (command)
+    error ('ivp:solve:input', ['ivpSolve: f (argument 1) is ''%s'', which names no function that can be ' ...
+                               'found, nor a command (did you mean %s?).'], command, ...
+           parse_options ('nearest', command, {list.name}));
+  end
+  error ('ivp:solve:input', ['ivpSolve: f (argument 1) must be a function handle or a function name, as for ' ...
+                             'ode45: ivpSolve (f, tspan, x0) chooses the method; a cell of functions goes ' ...
+                             'after a command, as in ivpSolve (''ivpStiff'', {f, J}, tspan, x0) (help ivpSolve).']);
+end
+
+function yes = is_auto_call (command, fun)
+  % A function handle, or the name of a function that is not a command,
+  % followed by tspan (numeric): ode45's order.
+  yes = isnumeric (fun) && ~is_command (command) && ...
+        (isa (command, 'function_handle') || (ischar (command) && size (command, 1) == 1 && ...
+                                               any (exist (command) == [2, 3, 5, 6])));
+end
+
+function spec = auto_spec (list)
+  % The automatic call: F (and J, dfdt) as ivpStiff takes them, a method's
+  % tolerances (ode45's defaults) and, unless Refine is given, each method's
+  % own (0 to the driver: 4 on the pair's steps, 1 on the stiff method's).
+  spec = list(strcmp ({list.name}, 'ivpStiff'));
+  spec.name = 'auto';
+  spec.method = true;
+  spec.default_reltol = 1e-3;
+  spec.default_abstol = 1e-6;
+  spec.default_refine = 0;
+  spec.failure_advice = '';
+  spec.stiff_hint = '';
+  spec.layout = '{F, FJ, FT} (FJ and FT may be left out or [])';
 end
 
 function spec = command_spec (command, fun)
   list = command_list ();
+  if ischar (command) && strcmp (command, 'auto')
+    spec = auto_spec (list);
+    spec.has_jacobian = true;
+    spec.auto = true;
+    return;
+  end
   if ~is_command (command)
     if (isa (command, 'function_handle') || iscell (command) || ischar (command)) && isnumeric (fun)
-      ode45_order ();
+      ode45_order (command);
     end
     names = sprintf ('%s, ', list.name);
     if ischar (command) && size (command, 1) == 1 && ~isempty (command)
@@ -680,33 +802,37 @@ function spec = command_spec (command, fun)
   end
   spec = list(strcmp ({list.name}, command));
   spec.has_jacobian = spec.jacobian > 0;
+  spec.auto = false;
 end
 
-function [tout, x0, complex_states] = check_times_and_state (tspan, x0)
+function [tout, x0, complex_states] = check_times_and_state (tspan, x0, shift)
   if ~isnumeric (tspan) || ~isreal (tspan) || ~isvector (tspan) || numel (tspan) < 2 || ~all (isfinite (tspan))
-    error ('ivp:solve:input', 'ivpSolve: tspan (argument 3) must be a real vector of two or more finite times.');
+    error ('ivp:solve:input', 'ivpSolve: tspan (argument %d) must be a real vector of two or more finite times.', ...
+           3 - shift);
   end
   tout = double (full (tspan(:)));
   steps = diff (tout);
   if ~(all (steps > 0) || all (steps < 0))
-    error ('ivp:solve:input', 'ivpSolve: tspan (argument 3) must be strictly increasing or strictly decreasing.');
+    error ('ivp:solve:input', 'ivpSolve: tspan (argument %d) must be strictly increasing or strictly decreasing.', ...
+           3 - shift);
   end
   if ~isfinite (tout(end) - tout(1))
-    error ('ivp:solve:input', ['ivpSolve: tspan (argument 3) from %g to %g spans more than the largest ' ...
-                               'number (its length is not finite); give a shorter span.'], tout(1), tout(end));
+    error ('ivp:solve:input', ['ivpSolve: tspan (argument %d) from %g to %g spans more than the largest ' ...
+                               'number (its length is not finite); give a shorter span.'], 3 - shift, tout(1), tout(end));
   end
   if isnumeric (x0) && isempty (x0)
-    error ('ivp:solve:input', ['ivpSolve: x0 (argument 4) is empty: it must be the state at tspan(1), ' ...
-                               'a vector of one value or more.']);
+    error ('ivp:solve:input', ['ivpSolve: x0 (argument %d) is empty: it must be the state at tspan(1), ' ...
+                               'a vector of one value or more.'], 4 - shift);
   end
   if ~isnumeric (x0) || ~isvector (x0) || isempty (x0)
-    error ('ivp:solve:input', 'ivpSolve: x0 (argument 4) must be a real or complex vector.');
+    error ('ivp:solve:input', 'ivpSolve: x0 (argument %d) must be a real or complex vector.', 4 - shift);
   end
   complex_states = ~isreal (x0);
   x0 = full (double (x0(:)));
   bad = find (~isfinite (x0), 1);
   if ~isempty (bad)
-    error ('ivp:solve:input', 'ivpSolve: x0 (argument 4) must be finite; x0(%d) is %g.', bad, x0(bad));
+    error ('ivp:solve:input', 'ivpSolve: x0 (argument %d) must be finite; x0(%d) is %g.', 4 - shift, bad, ...
+           x0(bad));
   end
 end
 
@@ -749,6 +875,9 @@ function [functions, labels, B] = check_functions (spec, fun, n, opts, complex_s
     u = fun{j};
     if alone
       where = 'fun';
+      if spec.auto
+        where = 'f';    % ode45's name for it, first in the automatic call
+      end
     else
       where = sprintf ('fun{%d}', j + spec.leading_matrix);
     end
@@ -762,7 +891,7 @@ function [functions, labels, B] = check_functions (spec, fun, n, opts, complex_s
       declared = declared_inputs (u, sprintf ('%s (%s)', where, spec.labels{j}));
       if declared >= 0 && declared ~= wanted
         error ('ivp:solve:input', 'ivpSolve: %s (%s) takes %d inputs, but %s calls %s with %s.', ...
-               where, spec.labels{j}, declared, spec.name, spec.labels{j}, form_text (spec.forms{j}));
+               where, spec.labels{j}, declared, caller_of (spec), spec.labels{j}, form_text (spec.forms{j}));
       end
     elseif j == spec.jacobian && isnumeric (u) && (isreal (u) || complex_states) && isequal (size (u), [n, n])
       u = double (u);       % a constant Jacobian (made full where W is dense)
@@ -783,6 +912,13 @@ function [functions, labels, B] = check_functions (spec, fun, n, opts, complex_s
     end
     functions{spec.jacobian} = u;
     labels{spec.jacobian} = sprintf ('given by the option Jacobian (FJ, %s)', text_of (opts.Jacobian));
+  end
+end
+
+function name = caller_of (spec)
+  name = spec.name;
+  if spec.auto
+    name = 'ivpSolve';
   end
 end
 
@@ -971,6 +1107,31 @@ function stats = collect_stats (spec, r, failure, check_evaluations, seconds)
   stats.nfevals = r.evaluations(1) + r.fd_evaluations;
 end
 
+function stats = auto_stats (stats, r)
+  % Which method ran where, and why it changed.
+  a = r.auto_start;
+  stats.start = struct ('method', a.method, 'reason', a.reason, 'rho_span', a.rho_span);
+  stats.pair = a.pair;
+  stats.method_steps = struct ('nonstiff', a.steps(1), 'stiff', a.steps(2));
+  stats.method_span = struct ('nonstiff', a.span(1), 'stiff', a.span(2));
+  stats.switch_count = a.switches;
+  stats.switches = r.switches;
+end
+
+function print_auto (stats)
+  fprintf ('  started with %s: %s\n', stats.start.method, stats.start.reason);
+  fprintf ('  %s: %d steps over %.3g of the span; ivpStiff (Rosenbrock): %d steps over %.3g\n', stats.pair, ...
+           stats.method_steps.nonstiff, stats.method_span.nonstiff, stats.method_steps.stiff, ...
+           stats.method_span.stiff);
+  for k = 1:numel (stats.switches)
+    w = stats.switches(k);
+    fprintf ('  at t = %.6g, %s to %s: %s\n', w.t, w.from, w.to, w.reason);
+  end
+  if stats.switch_count > numel (stats.switches)
+    fprintf ('  (%d switches in all)\n', stats.switch_count);
+  end
+end
+
 function print_stats (spec, stats)
   fprintf ('ivpSolve with %s: %d steps to t = %g, %.3g s', stats.command, stats.steps, stats.t_reached, ...
            stats.wall_time);
@@ -990,6 +1151,9 @@ function print_stats (spec, stats)
   end
   if stats.event_evaluations > 0
     fprintf ('  %d calls of the events function\n', stats.event_evaluations);
+  end
+  if spec.auto
+    print_auto (stats);
   end
   if ~isempty (spec.stiff_hint) && stats.evaluations.F > 1e5
     fprintf ('%s\n', spec.stiff_hint);
@@ -1020,7 +1184,12 @@ end
 %! [~, a] = ivpSolve ('ivpRK', @(t, x) -x, [0 1], 1, odeset ('RelTol', 1e-6, 'AbsTol', 1e-6, 'MaxStep', 0.25));
 %! [~, b] = ivpSolve ('ivpRK', @(t, x) -x, [0 1], 1, 'Eps', 1e-6, 'Hmax', 0.25);
 %! assert (a, b);
-%!error <the command comes first> ivpSolve (@(t, x) -x, [0 1], 1)
+%!test
+%! % ode45's own call: the method chosen, here the explicit pair (not stiff).
+%! [t, x, ~, ~, ~, stats] = ivpSolve (@(t, x) -x, [0 2], 1);
+%! assert (x, exp (-t), 1e-3);
+%! assert (stats.start.method, 'Tsit5');
+%!error <must be a function handle or a function name> ivpSolve ({@(t, x) -x}, [0 1], 1)
 %!error <did you mean RelTol> ivpSolve ('ivpRK', @(t, x) -x, [0 1], 1, 'reltoll', 1e-3)
 
 %!demo

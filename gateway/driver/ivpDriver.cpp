@@ -21,7 +21,11 @@
 // mesh_ok (with keep_mesh: the points of the solution, their f, and whether
 // the cubic serves after each), evaluations (of each user function),
 // fd_evaluations, event_evaluations, steps, t_reached, h_reached (the last
-// accepted step), warning (check).
+// accepted step), warning (check); for the automatic call (command 'auto',
+// auto_run.h) auto_start (the first method, why, the steps and span of
+// each), switches (t, from, to, reason), method (the one in use at the end)
+// and, with keep_mesh, mesh_methods (0: the pair, 1: the stiff method, a
+// value for each piece) beside the pair's mesh_steps.
 #include <algorithm>
 #include <cstring>
 #include <functional>

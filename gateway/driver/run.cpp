@@ -13,6 +13,7 @@
 #include <cstring>
 #include <limits>
 
+#include "auto_run.h"
 #include "events.h"
 #include "methods.h"
 #include "observers.h"
@@ -158,7 +159,7 @@ mxArray *counts(const Solve &solve) {
 constexpr const char *result_fields[] = {
     "status", "message", "identifier", "t", "x", "te", "xe", "ie", "mesh_t", "mesh_x", "mesh_f", "mesh_ok", "evaluations",
     "fd_evaluations", "event_evaluations", "steps", "t_reached", "h_reached", "warning", "mesh_steps",
-    "factorisations"};
+    "factorisations", "auto_start", "switches", "method", "mesh_methods"};
 
 // The start: f there (its size checked against x0's, its values finite),
 // the memos there, the stepper at t0: a pair's own (pair not null) or the
@@ -219,8 +220,11 @@ void run(const Request &request, mxArray *&result, Blocks &blocks) {
   EngineStepper engine;
   PairStepper own;
   const PairTable *pair = methods::pair_of(solve.table);
-  DenseOutput &stepper = pair ? static_cast<DenseOutput &>(own) : engine;
   start(request, solve, problem, engine, own, pair, blocks);
+  // The automatic call: both methods behind one stepper.
+  AutoRun *automatic = is_auto(request) ? &auto_start(request, solve, problem, engine, own, blocks) : nullptr;
+  DenseOutput &stepper =
+      automatic ? auto_stepper(*automatic) : pair ? static_cast<DenseOutput &>(own) : engine;
 
   HostEvents g;
   g.n = n;
@@ -267,15 +271,16 @@ void run(const Request &request, mxArray *&result, Blocks &blocks) {
   // step it took, and its extension holds the bound inside the step.)
   double *const start_y = nonnegative.count && !pair ? blocks.take<double>(n) : nullptr;
   auto take_step = [&](const double &floor) {
+    auto one = [&] { return automatic ? auto_step(*automatic, floor) : engine_step(solve, step, floor); };
     if (rescale(solve, stepper.xa, step.x)) {
       std::memcpy(engine.ya, step.x, n * sizeof(double));
       if (step.run.before) std::memcpy(step.run.before, step.x, n * sizeof(double));
     }
-    if (!start_y) return engine_step(solve, step, floor);
+    if (!start_y || (automatic && !auto_engine_in_use(*automatic))) return one();
     const double t_start = step.run.t0;
     std::memcpy(start_y, step.x, n * sizeof(double));
     for (;;) {
-      const kiv_int status = engine_step(solve, step, floor);
+      const kiv_int status = one();
       const double taken = step.run.t0 - t_start;
       if (status != KIV_STATUS_OK || taken == 0 || !nonnegative.violated(step.x, n, step.eps, step.p) ||
           !(std::fabs(taken) / 2 >= std::fabs(floor)))
@@ -285,7 +290,13 @@ void run(const Request &request, mxArray *&result, Blocks &blocks) {
       step.run.h = taken / 2;
     }
   };
-  const kiv::End end = kiv::integrate(step.run, request.tf, take_step, hook);
+  // The automatic call with no Refine given: each method's own.
+  auto step_then_refine = [&](const double &floor) {
+    const kiv_int status = take_step(floor);
+    if (automatic && request.refine == 0) outputs.refine = auto_refine(*automatic);
+    return status;
+  };
+  const kiv::End end = kiv::integrate(step.run, request.tf, step_then_refine, hook);
   progress.finish();
 
   // A run that fails ends its outputs with the last point it reached.
@@ -312,6 +323,7 @@ void run(const Request &request, mxArray *&result, Blocks &blocks) {
   mxSetField(result, 0, "t_reached", scalar(stepper.ta));
   mxSetField(result, 0, "h_reached", scalar(bound.h_reached));
   mxSetField(result, 0, "factorisations", structure_counts(solve));
+  if (automatic) auto_results(*automatic, result);
 }
 
 void check(const Request &request, mxArray *&result, Blocks &blocks) {

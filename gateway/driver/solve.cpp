@@ -525,6 +525,8 @@ const CommandTable &find_command(const Request &request) {
     if (std::strcmp(table->name, name) == 0) return *table;
   for (const methods::Method &method : methods::all)
     if (std::strcmp(method.row->name, name) == 0) return *method.row;
+  // The automatic call takes F (and FJ, FT) as the stiff command does.
+  if (std::strcmp(name, "auto") == 0) return commands::stiff;
   msg::raise_with("ivp:driver:request", msg::solve::unknown_command, name);
 }
 

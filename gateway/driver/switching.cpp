@@ -19,9 +19,16 @@ Decision Policy::to(Method m, const char *format, double a, double b, double c) 
   std::snprintf(d.reason, sizeof d.reason, format, a, b, c);
   if (m == Method::nonstiff) min_steps_ = std::min(th_.min_steps_cap, min_steps_ * th_.min_steps_growth);
   method_ = m;
+  if (m == Method::stiff) last_stiff_h_ = 0;
   steps_in_method_ = 0;
   flagged_ = unflagged_run_ = back_run_ = 0;
   ++switches_;
+  return d;
+}
+
+Decision Policy::forced(Method m, const char *reason) {
+  Decision d = to(m, "", 0, 0, 0);
+  std::snprintf(d.reason, sizeof d.reason, "%s", reason);
   return d;
 }
 
@@ -51,7 +58,7 @@ Decision Policy::after(const Step &s) {
               "%.3g times cheaper per unit time",
               flagged_, stiff_h / s.h, ratio);
   }
-  last_stiff_h_ = s.h;
+  last_stiff_h_ = std::fmax(last_stiff_h_, s.h);
   // The pair here: stable with margin at the same step, or cheaper at its stable step.
   const bool stable = s.h_lambda <= th_.back_fraction * boundary;
   const double pair_h = s.h_lambda > 0 ? std::min(s.h, th_.stiff_fraction * boundary * s.h / s.h_lambda) : s.h;
@@ -76,7 +83,7 @@ StartChoice choose_start(const Start &start, const Costs &costs, const Threshold
     const double forced = start.rho_span / costs.boundary;
     const double accuracy = th.accuracy_steps_scale * std::pow(std::max(start.rtol, 1e-14), -0.2);
     const double ratio = forced * costs.nonstiff_calls / (accuracy * costs.stiff_calls);
-    if (ratio >= th.pay_margin) {
+    if (ratio >= th.start_margin) {
       c.method = Method::stiff;
       say("rho(J) times the span %.3g: stability alone would cost the explicit pair %.3g times the calls of the "
           "stiff method",
@@ -98,7 +105,8 @@ StartChoice choose_start(const Start &start, const Costs &costs, const Threshold
 }
 
 double spectral_radius(const std::function<void(const double *x, double *fx)> &f, std::size_t n,
-                       const double *x0, const double *f0, int iterations, double *scratch) {
+                       const double *x0, const double *f0, int iterations, double *scratch,
+                       double *direction) {
   double *v = scratch, *xp = scratch + n, *fp = scratch + 2 * n;
   auto norm = [&](const double *w) {
     double s = 0;
@@ -125,6 +133,8 @@ double spectral_radius(const std::function<void(const double *x, double *fx)> &f
     if (nv == 0 || !std::isfinite(nv)) return nv;
     for (std::size_t i = 0; i < n; ++i) v[i] /= nv;
   }
+  if (direction)
+    for (std::size_t i = 0; i < n; ++i) direction[i] = v[i];
   return std::sqrt(last * before);
 }
 

@@ -14,7 +14,9 @@
 // see the stiffness 3 time units late; non-stiff steps stay below a
 // quarter of it (median), with single steps above. Then the Rosenbrock step
 // long enough to pay for its Jacobian and factorisation: its cost per unit
-// time at least `pay_margin` times below the pair's. When no Rosenbrock step
+// time at least `pay_margin` times below the pair's, its step the longest it
+// took in its last stay (not its last step, which ends a stay where the stiff
+// method's steps shrink: Van der Pol's jumps). When no Rosenbrock step
 // is known yet (the run has not used it), stiffness alone decides and the
 // stiff method's first steps settle the cost.
 // Stiff to non-stiff: over `back_steps` steps in a row, the Rosenbrock step's
@@ -70,6 +72,13 @@ struct Thresholds {
   int min_steps_cap = 2560;
   // The choice at the start (choose_start).
   double accuracy_steps_scale = 10;  // a smooth span's steps, scale rtol^(-1/5)
+  // Stiff at the start only where stability would cost the pair this many
+  // times the stiff method's calls: the accuracy estimate is a few time
+  // scales' steps, and a span of many (Van der Pol mu = 1 over [0 200], 30
+  // periods: 2.6, where the pair's 480 steps are held by accuracy, not
+  // stability) looks stiffer than it is; a wrong start costs the policy's
+  // 20 steps before it switches.
+  double start_margin = 5;
   std::int64_t sparse_from = 100;    // N from which a JPattern takes the sparse path
 };
 
@@ -84,6 +93,9 @@ class Policy {
   Policy(Method start, const Costs &costs, const Thresholds &thresholds = {});
   // The decision after an accepted step taken by the method in use.
   Decision after(const Step &step);
+  // The method changed from outside (the other one failed): the counts
+  // and hysteresis as after a switch.
+  Decision forced(Method m, const char *reason);
   Method method() const { return method_; }
   int switches() const { return switches_; }
   int min_steps() const { return min_steps_; }
@@ -96,7 +108,7 @@ class Policy {
   int steps_in_method_ = 0;
   int flagged_ = 0, unflagged_run_ = 0;  // non-stiff: the stiffness count
   int back_run_ = 0;                     // stiff: steps in a row that favour the pair
-  double last_stiff_h_ = 0;              // the Rosenbrock method's last step
+  double last_stiff_h_ = 0;              // the Rosenbrock method's longest step in its last stay
   int min_steps_;
   int switches_ = 0;
 };
@@ -118,7 +130,7 @@ struct StartChoice {
 };
 
 // With the look: stiff when the steps the pair's stability alone forces over
-// the span, rho_span / boundary, cost `pay_margin` times more calls than the
+// the span, rho_span / boundary, cost `start_margin` times more calls than the
 // Rosenbrock method's accuracy-limited steps, estimated as
 // accuracy_steps_scale rtol^(-1/5) (a smooth problem over a few of its time
 // scales: the pairs take 17 to 52 steps at 1e-3, 28 to 176 at 1e-6, 55 to
@@ -133,8 +145,12 @@ StartChoice choose_start(const Start &start, const Costs &costs, const Threshold
 // (d = sqrt(eps) max(1, ||x0||), ||v|| = 1; one call of F each), from a fixed
 // start vector with every component nonzero; the geometric mean of the last
 // two ratios ||J v|| / ||v||, which a dominant complex pair leaves near its
-// magnitude. f(x, fx) is F at t0; f0 = F(t0, x0); scratch: 3n reals.
+// magnitude. f(x, fx) is F at t0; f0 = F(t0, x0); scratch: 3n reals. Where
+// `direction` is not null, the iteration's last unit vector goes there (n
+// reals): its Rayleigh quotient tells a decaying mode from a growing or an
+// oscillating one.
 double spectral_radius(const std::function<void(const double *x, double *fx)> &f, std::size_t n,
-                       const double *x0, const double *f0, int iterations, double *scratch);
+                       const double *x0, const double *f0, int iterations, double *scratch,
+                       double *direction = nullptr);
 
 }  // namespace ivp::driver::switching

@@ -158,8 +158,8 @@ function test_solve (built)
   first_column = @(x) -x(:, 1);             % not vectorized
   by_columns = @(t, x) -x * size (x, 2);    % the right size, not vectorized
   wrong_calls = {
-    {anon, [0 1], 1}, 'ivpSolve: the command comes first, then the function: where ode45 (f, tspan, x0) is called, call ivpSolve (''ivpRK'', f, tspan, x0), or ivpSolve (''ivpStiff'', f, tspan, x0) for a stiff problem (as ode15s or ode23s); help ivpSolve lists the six.'
-    {anon, [0 1], 1, odeset('RelTol', 1e-3)}, 'ivpSolve: the command comes first, then the function: where ode45 (f, tspan, x0) is called, call ivpSolve (''ivpRK'', f, tspan, x0), or ivpSolve (''ivpStiff'', f, tspan, x0) for a stiff problem (as ode15s or ode23s); help ivpSolve lists the six.'
+    {{anon}, [0 1], 1}, 'ivpSolve: f (argument 1) must be a function handle or a function name, as for ode45: ivpSolve (f, tspan, x0) chooses the method; a cell of functions goes after a command, as in ivpSolve (''ivpStiff'', {f, J}, tspan, x0) (help ivpSolve).'
+    {'no_such_fn', [0 1], 1, odeset('RelTol', 1e-3)}, 'ivpSolve: f (argument 1) is ''no_such_fn'', which names no function that can be found, nor a command (did you mean ivpStiff?).'
     {'ivpRungeKutta', anon, [0 1], 1}, 'ivpSolve: command (argument 1) ''ivpRungeKutta'' is not one of ivpRK, ivpStiff, ivpStiffA, ivpExpo, ivpExpoA, ivpExpoU, Tsit5, DOP853, Vern9, as a name or a handle; did you mean ivpRK?'
     {'ivpExpoUU', anon, [0 1], 1}, 'ivpSolve: command (argument 1) ''ivpExpoUU'' is not one of ivpRK, ivpStiff, ivpStiffA, ivpExpo, ivpExpoA, ivpExpoU, Tsit5, DOP853, Vern9, as a name or a handle; did you mean ivpExpoU?'
     {1, anon, [0 1], 1}, 'ivpSolve: command (argument 1) must be one of ivpRK, ivpStiff, ivpStiffA, ivpExpo, ivpExpoA, ivpExpoU, Tsit5, DOP853, Vern9, as a name or a handle.'
