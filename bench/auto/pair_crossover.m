@@ -1,36 +1,42 @@
 function pair_crossover ()
-  % Which pair the automatic call takes at each RelTol: Tsit5 and DOP853
-  % through ivpSolve at the same RelTol (AbsTol = RelTol) on the pairs'
-  % problems (bench/pairs/pair_problems.m), their calls of F and their
-  % errors at T against DOP853 at RelTol 1e-13; "DOP853 better" where it
-  % takes fewer calls and its error is no larger. Rerun from the top of the
-  % checkout after a build:
+  % Which pair the automatic call takes at each RelTol: the pairs through
+  % ivpSolve at the same RelTol (AbsTol = RelTol) on the pairs' problems
+  % (bench/pairs/pair_problems.m), their calls of F and their errors at T
+  % against Vern9 at RelTol 1e-13; "better" where the higher-order pair of
+  % two neighbours takes fewer calls and its error is no larger. Rerun from
+  % the top of the checkout after a build:
   %   octave-cli --eval "addpath('build/em64t_ilp64'); addpath(genpath('bench')); addpath('examples'); pair_crossover"
   problems = pair_problems ();
-  tolerances = 10 .^ -(3:10);
-  fprintf ('| problem | RelTol | Tsit5 calls | DOP853 calls | Tsit5 error | DOP853 error | DOP853 better |\n');
-  fprintf ('|---|---|---|---|---|---|---|\n');
-  better = zeros (numel (problems), numel (tolerances));
+  tolerances = 10 .^ -(3:12);
+  pairs = {'Tsit5', 'DOP853', 'Vern9'};
+  fprintf ('| problem | RelTol | %s calls | %s error | DOP853 better than Tsit5 | Vern9 better than DOP853 |\n', ...
+           strjoin (pairs, ' calls | '), strjoin (pairs, ' error | '));
+  fprintf ('|---|---|%s\n', repmat ('---|', 1, 2 * numel (pairs) + 2));
+  better = zeros (numel (problems), numel (tolerances), numel (pairs) - 1);
   for i = 1:numel (problems)
     p = problems(i);
     f = str2func_of (p.rhs);
-    [~, xr] = ivpSolve ('DOP853', f, [0 p.t_end], p.x0, 'RelTol', 1e-13, 'AbsTol', 1e-13);
+    [~, xr] = ivpSolve ('Vern9', f, [0 p.t_end], p.x0, 'RelTol', 1e-13, 'AbsTol', 1e-13);
     ref = xr(end, :);
     scale = max (abs (ref));
     for j = 1:numel (tolerances)
       tol = tolerances(j);
-      [~, x1, ~, ~, ~, s1] = ivpSolve ('Tsit5', f, [0 p.t_end], p.x0, 'RelTol', tol, 'AbsTol', tol, 'Refine', 1);
-      [~, x2, ~, ~, ~, s2] = ivpSolve ('DOP853', f, [0 p.t_end], p.x0, 'RelTol', tol, 'AbsTol', tol, 'Refine', 1);
-      e1 = max (abs (x1(end, :) - ref)) / scale;
-      e2 = max (abs (x2(end, :) - ref)) / scale;
-      better(i, j) = s2.evaluations.F < s1.evaluations.F && e2 <= e1;
-      fprintf ('| %s | %.0e | %d | %d | %.2e | %.2e | %s |\n', p.name, tol, s1.evaluations.F, s2.evaluations.F, ...
-               e1, e2, yes_no (better(i, j)));
+      calls = zeros (1, numel (pairs));
+      errors = zeros (1, numel (pairs));
+      for k = 1:numel (pairs)
+        [~, x, ~, ~, ~, stats] = ivpSolve (pairs{k}, f, [0 p.t_end], p.x0, 'RelTol', tol, 'AbsTol', tol, 'Refine', 1);
+        calls(k) = stats.evaluations.F;
+        errors(k) = max (abs (x(end, :) - ref)) / scale;
+      end
+      better(i, j, :) = calls(2:end) < calls(1:end-1) & errors(2:end) <= errors(1:end-1);
+      fprintf ('| %s | %.0e |%s%s %s | %s |\n', p.name, tol, sprintf (' %d |', calls), sprintf (' %.2e |', errors), ...
+               yes_no (better(i, j, 1)), yes_no (better(i, j, 2)));
     end
   end
-  fprintf ('\n| RelTol | problems where DOP853 is better |\n|---|---|\n');
+  fprintf ('\n| RelTol | DOP853 better than Tsit5 | Vern9 better than DOP853 |\n|---|---|---|\n');
   for j = 1:numel (tolerances)
-    fprintf ('| %.0e | %d of %d |\n', tolerances(j), sum (better(:, j)), numel (problems));
+    fprintf ('| %.0e | %d of %d | %d of %d |\n', tolerances(j), sum (better(:, j, 1)), numel (problems), ...
+             sum (better(:, j, 2)), numel (problems));
   end
 end
 

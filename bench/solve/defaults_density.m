@@ -19,9 +19,12 @@ function rows = defaults_density (candidates, commands)
     candidates = struct ();
   end
   if nargin < 2
-    commands = {'ivpRK', 'ivpStiff', 'ivpStiffA', 'ivpExpo', 'ivpExpoA', 'ivpExpoU'};
+    commands = {'ivpRK', 'ivpStiff', 'ivpStiffA', 'ivpExpo', 'ivpExpoA', 'ivpExpoU', 'auto'};
   end
   problems = density_problems ();
+  for k = 1:numel (problems)
+    problems(k).commands{end+1} = 'auto';  % the automatic call takes every problem's f
+  end
   rows = struct ('command', {}, 'problem', {}, 'options', {}, 'rows', {}, 'peer', {}, 'peer_rows', {}, ...
                  'ratio', {}, 'error', {}, 'grid_error', {});
   fprintf ('\n| command | problem | options | rows | peer | peer rows | ratio | largest error | on 401 times |\n');
@@ -140,7 +143,7 @@ end
 function fun = fun_of (command, p)
   % The problem in the form the command takes.
   switch command
-    case 'ivpRK'
+    case {'ivpRK', 'auto'}
       fun = p.f;
     case {'ivpStiff', 'ivpExpo'}
       fun = {p.f, p.jacobian};

@@ -21,12 +21,16 @@ namespace {
 
 using Way = switching::Method;
 
-// The pair of the non-stiff side, by the tolerance: Dormand and Prince's
-// 8(5,3) below this RelTol, Tsitouras's 5(4) from it up (bench/auto's
-// pair_crossover.m, the same RelTol on the pairs' six problems: DOP853 took
-// fewer calls of F for an error no larger on 5 of 6 at 1e-7 and 1e-8, on 2
-// at 1e-6, on 1 or none at 1e-5 to 1e-3).
+// The pair of the non-stiff side, by the tolerance: Verner's 9(8) below
+// `tightest_rtol`, Dormand and Prince's 8(5,3) below `tight_rtol`,
+// Tsitouras's 5(4) from it up (bench/auto's pair_crossover.m, the same
+// RelTol on the pairs' six problems: DOP853 took fewer calls of F than
+// Tsit5 for an error no larger on 5 of 6 at 1e-7 and 1e-8, on 2 at 1e-6, on
+// 1 or none at 1e-5 to 1e-3; Vern9 than DOP853 on none down to 1e-7, on 2
+// to 4 of 6 from 1e-8 to 1e-12; at equal accuracy, bench/pairs, Vern9 takes
+// the fewest calls from errors of 1e-8 down on 5 of the 6).
 constexpr double tight_rtol = 1e-6;
+constexpr double tightest_rtol = 1e-9;
 
 // Power iterations of the look at rho(J) at the start (each one call of F)
 // and of h rho(J) after a stiff step (on the Jacobian the step used).
@@ -45,6 +49,7 @@ struct PairChoice {
 };
 
 PairChoice pair_for(double rtol) {
+  if (rtol < tightest_rtol) return {&methods::vern9, &methods::vern9_pair, kiv_stiffness_srkvn9, 16};
   if (rtol < tight_rtol) return {&methods::dop853, &methods::dop853_pair, kiv_stiffness_srkdp8, 12};
   return {&methods::tsit5, &methods::tsit5_pair, kiv_stiffness_srkts5, 6};
 }
