@@ -180,6 +180,38 @@ function varargout = ivpSolve (command, fun, tspan, x0, varargin)
 %            method loses order and takes more steps (CheckJacobian warns).
 %            stats has linear_solver and, for sparse, factorisations (full
 %            ones and refactorisations with the same pivots).
+%   Mass     the mass matrix M of M x' = f, as ode15s takes it, for ivpStiff
+%            and ivpStiffA: a constant N-by-N matrix, full or sparse, possibly
+%            singular (a differential-algebraic problem of index 1, such as
+%            x_d' = f_d, 0 = f_a with df_a/dx_a regular); or, for ivpStiff, a
+%            function M(t) (MStateDependence 'none'; a function of (t, x)
+%            with 'none' is called with x0). The Rosenbrock stages solve with
+%            M in place of I, W = M/(gamma h) - J dense, banded or sparse
+%            (LinearSolver; a banded or sparse W holds M's nonzeros too);
+%            M(t) runs with a dense W (LinearSolver 'banded' or 'sparse' with
+%            M(t) is refused), its derivative by differences. The other
+%            commands and methods refuse Mass, naming the two.
+%   MassSingular  'maybe' (default) or 'yes': where M (M(t0)) has zero
+%            rows and columns, at the same components (the algebraic ones),
+%            x0 is checked at t0: the algebraic components are made to
+%            satisfy their equations by Newton's method with the
+%            differential ones held, and where one changes by more than the
+%            tolerance ivpSolve warns (id ivp:solve:consistent), naming each
+%            changed component with its values; where Newton's method cannot
+%            (no solution near x0, or equations that do not determine their
+%            components) the run is refused, naming them (id
+%            ivp:solve:inconsistent). 'no': x0 is taken as given. A singular
+%            M of another form (without zero rows, as in circuits: a
+%            capacitor between two nodes) is integrated from x0 as given,
+%            which must then be consistent.
+%   MStateDependence  'none' (M constant or M(t)); 'weak' and 'strong' (an M
+%            that depends on x) are refused, as is MvPattern (the pattern
+%            of d(M(t, x) v)/dx): no state-dependent mass matrices.
+%            With Mass, events, output times, Refine, OutputFcn, sol and
+%            ivpEval work as for x' = f (values between steps, algebraic
+%            components included, checked against the method as ever);
+%            stats are those of the command. Complex states with Mass are
+%            refused.
 %   Stats    true or false (default; 'on' and 'off' too): print a summary.
 %   Progress true or false (default): show the time reached, the steps and
 %            the last step's length on one line once a run has taken 2 s.
@@ -208,9 +240,10 @@ function varargout = ivpSolve (command, fun, tspan, x0, varargin)
 %   Jacobian, JPattern, Vectorized, Events, OutputFcn, OutputSel, Refine,
 %   NonNegative, Stats: as above (a sparse Jacobian as ode15s takes it);
 %   JConstant is accepted and not used.
-% Not supported, refused by name: Mass, MStateDependence, MvPattern,
-% MassSingular, InitialSlope (no mass matrices or implicit problems),
-% MaxOrder and BDF (no BDF method), NormControl (the measure is already
+%   Mass, MassSingular, MStateDependence: as above (ode15s's).
+% Not supported, refused by name: InitialSlope (no implicit problems
+% f(t, x, x') = 0), MvPattern and MStateDependence 'weak' or 'strong' (no
+% M(t, x)), MaxOrder and BDF (no BDF method), NormControl (the measure is already
 % over the whole state). Nor are extra parameters after the options
 % (ode45(f, tspan, x0, options, p1, p2)): capture them in an anonymous
 % function, ivpSolve('ivpRK', @(t, x) f(t, x, p1, p2), tspan, x0, options).
