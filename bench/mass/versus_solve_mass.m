@@ -8,7 +8,8 @@ function versus_solve_mass (name, sizes, ours_tol, peer_tol, repeats, ode23s_tol
   % initial slope), side by side in this process. Every solver has RelTol
   % = tol and AbsTol = tol times the problem's shape of it (Robertson's
   % y2, of size 1e-5 and below, 1e-4 of the others; 1 elsewhere). Each
-  % run: the median time of REPEATS, the end-point error in the largest
+  % run: the median time of REPEATS (after one untimed run, for ode15s and
+  % ivpSolve: the first call of a process loads their code), the end-point error in the largest
   % component relative to the reference's largest (the heat equation's
   % exact semi-discrete solution, the Test Set's for the transistor,
   % Robertson's ODE form through ivpStiff at RelTol 1e-12), the calls of f
@@ -50,6 +51,7 @@ function versus_solve_mass (name, sizes, ours_tol, peer_tol, repeats, ode23s_tol
     [command, fun] = our_call (name, p);
     for tol = ours_tol
       options = {'Mass', p.M, 'MassSingular', p.singular, 'RelTol', tol, 'AbsTol', tol * shape};
+      [~, ~] = ivpSolve (command, fun, [0 p.T], p.x0, options{:});   % untimed: the first call loads the driver
       times = zeros (1, repeats);
       for r = 1:repeats
         tic;
@@ -112,6 +114,9 @@ function line = peer_line (solver, p, tols, shape, repeats, reference, scale)
       options = odeset ('Mass', p.M, 'Jacobian', p.jac, 'RelTol', tol, 'AbsTol', tol * shape);
     end
     try
+      if strcmp (solver, 'ode15s')
+        [~, ~] = feval (solver, p.f, [0 p.T], p.x0, options);   % untimed, as ivpSolve's first call
+      end
       times = zeros (1, repeats);
       for r = 1:repeats
         tic;
