@@ -201,9 +201,10 @@ function varargout = ivpSolve (command, fun, tspan, x0, varargin)
 %            (no solution near x0, or equations that do not determine their
 %            components) the run is refused, naming them (id
 %            ivp:solve:inconsistent). 'no': x0 is taken as given. A singular
-%            M of another form (without zero rows, as in circuits: a
-%            capacitor between two nodes) is integrated from x0 as given,
-%            which must then be consistent.
+%            M of another form (no zero rows, as in circuits with a
+%            capacitor between two nodes, or zero rows and columns at other
+%            components) is integrated from x0 as given, which must then be
+%            consistent.
 %   MStateDependence  'none' (M constant or M(t)); 'weak' and 'strong' (an M
 %            that depends on x) are refused, as is MvPattern (the pattern
 %            of d(M(t, x) v)/dx): no state-dependent mass matrices.
