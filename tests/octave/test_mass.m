@@ -127,6 +127,17 @@ function test_mass (built)
                    '%s: %.3g off the solution on the grid', name, err);
   end
 
+  % ivpEval of the singular M(t) problem's solution, between steps too;
+  % an M(t) that returns another size during the run ends it naming Mass.
+  sol = ivpSolve ('ivpStiff', f_singular, [0 2], [1; 1], 'Mass', Ms, 'RelTol', 1e-8, 'AbsTol', 1e-8);
+  at = [0.1, 0.77, 1.5];
+  err = max (max (abs (ivpEval (sol, at) - [exp(-at); exp(-2 * at)])));
+  tally = check (tally, err < 100 * 1e-8, 'ivpEval of the singular M(t) solution: %.3g off', err);
+  [got, id] = message_of (@() ivpSolve ('ivpStiff', @(t, x) -x, [0 1], [1; 1], 'Mass', @mass_grows));
+  tally = check (tally, strncmp (got, 'ivpSolve: Mass must return a 2-by-2 matrix; at t = ', 51) ...
+                 && ! isempty (strfind (got, 'it returned a 3-by-3 double array')) && strcmp (id, 'ivp:solve:result'), ...
+                 'M(t) of another size during the run: %s [%s]', got, id);
+
   % The transistor amplifier (IVP Test Set, problem transamp: N = 8, M of
   % rank 5 without zero rows, index 1) to T = 0.2 against the Test Set's
   % reference, within 100 tolerances of its largest component.
@@ -358,6 +369,15 @@ function out = count_output (t, x, flag)
   end
   calls = calls + 1;
   out = false;
+end
+
+function m = mass_grows (t)
+  % A mass matrix of 2 by 2 until t = 1/2, of 3 by 3 after.
+  if (t < 0.5)
+    m = eye (2);
+  else
+    m = ones (3);
+  end
 end
 
 function [val, isterminal, direction] = feve (t, y)
