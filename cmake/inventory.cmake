@@ -113,8 +113,10 @@ endforeach()
 # under gateway/, built from the frame and every command's table, over every
 # engine.
 set(IVP_DRIVER ivpDriver)
-set(IVP_DRIVER_SOURCES driver/ivpDriver.cpp driver/request.cpp driver/run.cpp driver/stepper.cpp driver/pair_stepper.cpp driver/events.cpp driver/observers.cpp driver/solve.cpp driver/structure.cpp driver/mass.cpp driver/host.cpp driver/host_octave.cpp)
+set(IVP_DRIVER_SOURCES driver/ivpDriver.cpp driver/request.cpp driver/run.cpp driver/stepper.cpp driver/pair_stepper.cpp driver/events.cpp driver/observers.cpp driver/solve.cpp driver/structure.cpp driver/host.cpp driver/host_octave.cpp)
 set(IVP_DRIVER_ENGINES kiv_rke kiv_xpo kiv_stf)
+# M x' = f for the Rosenbrock commands (driver/mass.h).
+list(APPEND IVP_DRIVER_SOURCES driver/mass.cpp)
 
 # cmake -D PRINT=<variable> -P cmake/inventory.cmake prints one list, a word
 # a line, for scripts that do not run CMake.
