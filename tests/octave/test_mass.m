@@ -166,7 +166,7 @@ function test_mass (built)
   [~, X] = ivpSolve ('ivpStiff', {f, J}, [0 1], [0.9; 0; 0.5], 'Mass', M, 'MassSingular', 'no');
   tally = check (tally, isempty (lastwarn ()) && X(1, 3) == 0.5, 'MassSingular ''no'' checked x0: %s', lastwarn ());
   warning ('off', 'ivp:solve:consistent');
-  no_root = @(t, y) [-y(1); y(2)^2 + 1];
+  no_root = @(t, y) [-y(1); exp(y(2))];   % Newton's corrections are all -1
   not_determined = @(t, y) [-y(1); y(1) - 2];
   refused = {
     'no real root', no_root, [1; 0], ...
