@@ -116,6 +116,8 @@ endforeach()
 set(IVP_DRIVER ivpDriver)
 set(IVP_DRIVER_SOURCES driver/ivpDriver.cpp driver/request.cpp driver/run.cpp driver/stepper.cpp driver/pair_stepper.cpp driver/switching.cpp driver/switching_stepper.cpp driver/auto_run.cpp driver/events.cpp driver/observers.cpp driver/solve.cpp driver/structure.cpp driver/host.cpp driver/host_octave.cpp)
 set(IVP_DRIVER_ENGINES kiv_rke kiv_xpo kiv_stf)
+# M x' = f for the Rosenbrock commands (driver/mass.h).
+list(APPEND IVP_DRIVER_SOURCES driver/mass.cpp)
 
 # cmake -D PRINT=<variable> -P cmake/inventory.cmake prints one list, a word
 # a line, for scripts that do not run CMake.

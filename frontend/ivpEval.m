@@ -386,6 +386,7 @@ function run = check_request (request, n, start)
     check_function (request.functions{j}, spec.labels{j}, spec.optional(j), ...
                     sprintf ('%s.functions{%d}', where, j), n);
   end
+  check_mass (request, where, n);
   run = evaluation_request (request, spec.leading_matrix, numbers, v);
 end
 
@@ -484,6 +485,25 @@ end
 
 function yes = is_real_array (v)
   yes = isnumeric (v) && isreal (v) && ~issparse (v);
+end
+
+function check_mass (request, where, n)
+  % M x' = f: a constant mass matrix (full or sparse) or M(t), or neither.
+  if isfield (request, 'mass')
+    mass = request.mass;
+    if ~(isnumeric (mass) && isempty (mass)) && ~(isnumeric (mass) && isreal (mass) && isa (mass, 'double') && ...
+                                                  ndims (mass) == 2 && size (mass, 1) == n && size (mass, 2) == n && ...
+                                                  all (isfinite (nonzeros (mass))))
+      not_a_solution (sprintf ('%s.mass is neither [] nor a real finite %d-by-%d matrix', where, n, n));
+    end
+  end
+  if isfield (request, 'mass_function')
+    u = request.mass_function;
+    if isnumeric (u) && ~isempty (u)
+      not_a_solution (sprintf ('%s.mass_function is neither [] nor a function of t', where));
+    end
+    check_function (u, 'Mass', true, sprintf ('%s.mass_function', where), n);
+  end
 end
 
 function yes = is_matrix_of (v, n)

@@ -241,6 +241,39 @@ function varargout = ivpSolve (command, fun, tspan, x0, varargin)
 %            method loses order and takes more steps (CheckJacobian warns).
 %            stats has linear_solver and, for sparse, factorisations (full
 %            ones and refactorisations with the same pivots).
+%   Mass     the mass matrix M of M x' = f, as ode15s takes it, for ivpStiff
+%            and ivpStiffA: a constant N-by-N matrix, full or sparse, possibly
+%            singular (a differential-algebraic problem of index 1, such as
+%            x_d' = f_d, 0 = f_a with df_a/dx_a regular); or, for ivpStiff, a
+%            function M(t) (MStateDependence 'none'; a function of (t, x)
+%            with 'none' is called with x0). The Rosenbrock stages solve with
+%            M in place of I, W = M/(gamma h) - J dense, banded or sparse
+%            (LinearSolver; a banded or sparse W holds M's nonzeros too);
+%            M(t) runs with a dense W (LinearSolver 'banded' or 'sparse' with
+%            M(t) is refused), its derivative by differences. The other
+%            commands and methods refuse Mass, naming the two.
+%   MassSingular  'maybe' (default) or 'yes': where M (M(t0)) has zero
+%            rows and columns, at the same components (the algebraic ones),
+%            x0 is checked at t0: the algebraic components are made to
+%            satisfy their equations by Newton's method with the
+%            differential ones held, and where one changes by more than the
+%            tolerance ivpSolve warns (id ivp:solve:consistent), naming each
+%            changed component with its values; where Newton's method cannot
+%            (no solution near x0, or equations that do not determine their
+%            components) the run is refused, naming them (id
+%            ivp:solve:inconsistent). 'no': x0 is taken as given. A singular
+%            M of another form (no zero rows, as in circuits with a
+%            capacitor between two nodes, or zero rows and columns at other
+%            components) is integrated from x0 as given, which must then be
+%            consistent.
+%   MStateDependence  'none' (M constant or M(t)); 'weak' and 'strong' (an M
+%            that depends on x) are refused, as is MvPattern (the pattern
+%            of d(M(t, x) v)/dx): no state-dependent mass matrices.
+%            With Mass, events, output times, Refine, OutputFcn, sol and
+%            ivpEval work as for x' = f (values between steps, algebraic
+%            components included, checked against the method as ever);
+%            stats are those of the command. Complex states with Mass are
+%            refused.
 %   Stats    true or false (default; 'on' and 'off' too): print a summary.
 %   Progress true or false (default): show the time reached, the steps and
 %            the last step's length on one line once a run has taken 2 s.
@@ -278,9 +311,10 @@ function varargout = ivpSolve (command, fun, tspan, x0, varargin)
 %   Jacobian, JPattern, Vectorized, Events, OutputFcn, OutputSel, Refine,
 %   NonNegative, Stats: as above (a sparse Jacobian as ode15s takes it);
 %   JConstant is accepted and not used.
-% Not supported, refused by name: Mass, MStateDependence, MvPattern,
-% MassSingular, InitialSlope (no mass matrices or implicit problems),
-% MaxOrder and BDF (no BDF method), NormControl (the measure is already
+%   Mass, MassSingular, MStateDependence: as above (ode15s's).
+% Not supported, refused by name: InitialSlope (no implicit problems
+% f(t, x, x') = 0), MvPattern and MStateDependence 'weak' or 'strong' (no
+% M(t, x)), MaxOrder and BDF (no BDF method), NormControl (the measure is already
 % over the whole state). Nor are extra parameters after the options
 % (ode45(f, tspan, x0, options, p1, p2)): capture them in an anonymous
 % function, ivpSolve('ivpRK', @(t, x) f(t, x, p1, p2), tspan, x0, options).
@@ -398,13 +432,20 @@ function out = solve_run (spec, fun, tspan, tout, x0, complex_states, args, narg
     [functions, B, x0, opts] = as_real_system (spec, functions, B, x0, opts);
     n = numel (x0);
   end
+  [opts, mass, mass_function, mass_t0] = mass_options (spec, opts, given, n, tout(1), x0, complex_states);
   [functions, pattern, solver, from_jpattern] = jacobian_structure (spec, functions, opts, n, tout(1), x0);
+  pattern = mass_pattern (pattern, mass, solver);
 
   % The pairs hold each component to their own test; a banded or sparse W
   % keeps its scale for the whole run.
   fixed_scale = spec.method || ~strcmp (solver, 'dense');
   [opts, s, fd_floor, floor] = resolve_defaults (opts, given, spec, tout, x0, nargout_solve, fixed_scale);
   check_reach (opts, tout);
+  if ~isempty (opts.Mass)
+    % An algebraic equation sums components of every size (y1 + y2 + y3 =
+    % 1): an increment below a component's tolerance is lost in it.
+    fd_floor = max (fd_floor, opts.P);
+  end
 
   request = struct ('mode', 'run', 'command', spec.name, 'functions', {functions}, 'labels', {labels}, ...
                     'B', B, 't0', tout(1), 'tf', tout(end), 'tout', [], 'refine', opts.Refine, ...
@@ -415,12 +456,17 @@ function out = solve_run (spec, fun, tspan, tout, x0, complex_states, args, narg
                     'events', {opts.Events}, 'events_label', events_label, 'events_t0', {{}}, ...
                     'output', {opts.OutputFcn}, 'output_label', output_label, ...
                     'output_sel', opts.OutputSel, 'nonnegative', opts.NonNegative, ...
-                    'progress', opts.Progress, 'keep_mesh', nargout_solve == 1);
+                    'progress', opts.Progress, 'keep_mesh', nargout_solve == 1, ...
+                    'mass', mass, 'mass_function', mass_function);
   if numel (tout) > 2
     request.tout = tout;
   end
 
   check_evaluations = 0;
+  if ~isempty (mass_t0)
+    [x0, check_evaluations] = consistent_values (request, opts, mass_t0);
+    request.x0 = x0;
+  end
   % Off the dense path the check also looks for a nonzero the pattern misses.
   if opts.CheckJacobian && spec.has_jacobian && (~isempty (functions{spec.jacobian}) || ~strcmp (solver, 'dense'))
     request.mode = 'check';
@@ -493,6 +539,125 @@ function out = solve_run (spec, fun, tspan, tout, x0, complex_states, args, narg
   elseif nargout_solve > 1
     out = {r.t(:), r.x.', r.te(:), r.xe.', r.ie(:), stats};
     out = out(1:nargout_solve);
+  end
+end
+
+% ---------------------------------------------------------------------------
+% Mass matrices: M x' = f.
+
+function [opts, mass, mass_function, mass_t0] = mass_options (spec, opts, given, n, t0, x0, complex_states)
+  % ode15s's Mass, checked against the problem: a constant matrix (full or
+  % sparse) for the engine's mass entries, or M(t) (dense W: the engine's
+  % M(t) entry has no banded or sparse form); mass_t0 is M at t0 for the
+  % check of consistent initial values ([] without M, or with MassSingular
+  % 'no').
+  mass = [];
+  mass_function = [];
+  mass_t0 = [];
+  if ~isstruct (given)
+    given = struct ();
+  end
+  if isempty (opts.Mass)
+    return;
+  end
+  if complex_states
+    error ('ivp:solve:input', 'ivpSolve: Mass is not supported with complex states; write the real system.');
+  end
+  if isnumeric (opts.Mass)
+    mass = opts.Mass;
+    if ~issparse (mass)
+      mass = full (mass);
+    end
+    mass_t0 = mass;
+  else
+    if strcmp (spec.forms{1}, 'x')
+      error ('ivp:solve:input', ['ivpSolve: Mass M(t) makes x'' = f(x) depend on t: %s takes a constant ' ...
+                                 'mass matrix; use ivpStiff for M(t).'], spec.name);
+    end
+    m = opts.Mass;
+    if ischar (m)
+      m = str2func (m);
+    end
+    declared = declared_inputs (m, 'Mass');
+    if declared ~= 1
+      % M(t, x) with MStateDependence 'none': it does not depend on x.
+      if ~isfield (given, 'MStateDependence')
+        error ('ivp:solve:input', ['ivpSolve: Mass (%s) takes (t, x): a mass matrix that depends on the state, ' ...
+                                   'M(t, x), is not supported (MStateDependence ''weak'' or ''strong''); if it ' ...
+                                   'does not depend on x, give MStateDependence ''none'' (it is then called ' ...
+                                   'with x0) or make it M(t).'], text_of (opts.Mass));
+      end
+      m = @(t) feval (m, t, x0);
+    end
+    if ~any (strcmp (opts.LinearSolver, {'auto', 'dense'}))
+      error ('ivp:solve:input', ['ivpSolve: LinearSolver ''%s'' with Mass M(t): M(t) is solved with a dense ' ...
+                                 'W; give a constant mass matrix for a banded or sparse W.'], opts.LinearSolver);
+    end
+    opts.LinearSolver = 'dense';
+    mass_function = m;
+    mass_t0 = feval (m, t0);
+    if ~(isnumeric (mass_t0) || islogical (mass_t0)) || ~isreal (mass_t0) || ~isequal (size (mass_t0), [n, n]) ...
+       || ~all (isfinite (nonzeros (mass_t0)))
+      error ('ivp:solve:result', 'ivpSolve: Mass must return a real finite %d-by-%d matrix; at t = %g it did not.', ...
+             n, n, t0);
+    end
+    mass_t0 = double (mass_t0);
+  end
+  if strcmp (opts.MassSingular, 'no')
+    mass_t0 = [];
+  end
+end
+
+function pattern = mass_pattern (pattern, mass, solver)
+  % A banded or sparse W holds M's nonzeros as well as J's.
+  if ~isempty (mass) && ~strcmp (solver, 'dense')
+    pattern = double (sparse ((pattern ~= 0) | (mass ~= 0)));
+  end
+end
+
+function [x0, evaluations] = consistent_values (request, opts, mass_t0)
+  % A singular M whose zero rows and zero columns are the same components
+  % (the algebraic ones): x0's algebraic components made to satisfy their
+  % equations at t0, the differential ones held (Newton, in the driver);
+  % changed with a warning, refused where Newton cannot. Other singular M
+  % are taken as given.
+  x0 = request.x0;
+  evaluations = 0;
+  if all (any (mass_t0, 2)) && all (any (mass_t0, 1))
+    return;    % no zero row or column: nothing to check
+  end
+  request.mode = 'consistent';
+  request.mass = mass_t0;
+  request.mass_function = [];
+  r = ivpDriver ('consistent', request);
+  raise_refusal (r);
+  evaluations = r.evaluations;
+  list = sprintf ('%d, ', r.components);
+  list = list(1:end-2);
+  switch r.status
+    case 'reached'
+      changed = x0 ~= r.x;
+      x0 = r.x;
+      shown = find (changed & abs (r.x - request.x0) > request.eps * request.scale(:) .* ones (size (x0)));
+      if ~isempty (shown)
+        text = sprintf ('x0(%d) from %g to %g, ', [shown(:)'; request.x0(shown)'; r.x(shown)']);
+        warning ('ivp:solve:consistent', ['ivpSolve: x0 did not satisfy the algebraic equations of M x'' = f ' ...
+                                          '(the zero rows of M) at t0 = %g; the algebraic components were ' ...
+                                          'made consistent, the differential ones held: %s.'], ...
+                 request.t0, text(1:end-2));
+      end
+    case 'unstructured'
+      return;
+    case 'singular'
+      error ('ivp:solve:inconsistent', ['ivpSolve: the algebraic equations of M x'' = f (the zero rows of ' ...
+                                        'M) do not determine the algebraic components x0(%s) at t0 = %g (their ' ...
+                                        'Jacobian is singular: a problem of higher index?); give consistent ' ...
+                                        'initial values.'], list, request.t0);
+    otherwise
+      error ('ivp:solve:inconsistent', ['ivpSolve: x0 does not satisfy the algebraic equations of M x'' = f ' ...
+                                        '(the zero rows of M) at t0 = %g, and Newton''s method on the algebraic ' ...
+                                        'components, the differential ones held, did not meet equations %s; ' ...
+                                        'give consistent initial values.'], request.t0, list);
   end
 end
 

@@ -10,11 +10,12 @@ function options = ivpset (varargin)
 % Takes ivpSolve's own names (Eps, P, Scale, H, Hmin, Hmax, MaxSteps,
 % Refine, CheckJacobian, Progress) and ode45's (RelTol, AbsTol,
 % InitialStep, MaxStep, Events, OutputFcn, OutputSel, NonNegative,
-% Vectorized, JPattern, Jacobian, Stats, JConstant), in any case, and
+% Vectorized, JPattern, Jacobian, Stats, JConstant, Mass, MassSingular,
+% MStateDependence), in any case, and
 % checks each name and value as ivpSolve does, with ivpSolve's messages
 % (id ivp:set:input): a name that is not an option is refused with the
-% nearest one, ode45's options that ivpSolve does not support (Mass, BDF,
-% ...) are refused by name, a value of the wrong kind is refused naming
+% nearest one, ode45's options that ivpSolve does not support (BDF,
+% MvPattern, ...) are refused by name, a value of the wrong kind is refused naming
 % the option. What depends on the problem (the length of a vector Scale or
 % AbsTol, the size of JPattern and of a constant Jacobian, the component
 % numbers of OutputSel and NonNegative, whether the command takes a

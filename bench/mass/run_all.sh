@@ -1,12 +1,13 @@
 #!/usr/bin/env bash
 # SPDX-License-Identifier: BSD-3-Clause
-# run_all.sh BUILD [REPEATS [c|octave]]
+# run_all.sh BUILD [REPEATS [c|octave|solve]]
 # The mass-matrix benchmark (bench/mass/README.md): the C table (mass_bench,
-# one process a run, every storage) and the comparison beside Octave's
-# ode15s and ode23s in one Octave process (versus_mass over stf_mass_mex),
-# as Markdown tables. BUILD is a build folder with the targets mass_bench
-# and stf_mass_mex built; REPEATS (3) the timed repeats of each Octave run;
-# c or octave runs that part alone.
+# one process a run, every storage), the comparison beside Octave's ode15s
+# and ode23s in one Octave process (versus_mass over stf_mass_mex), and the
+# same through ivpSolve with Mass (versus_solve_mass), as Markdown tables.
+# BUILD is a build folder with the targets mass_bench, stf_mass_mex and
+# ivp_demo built; REPEATS (3) the timed repeats of each Octave run; c,
+# octave or solve runs that part alone.
 set -euo pipefail
 build=$(cd "$1" && pwd)
 repeats=${2:-3}
@@ -14,7 +15,7 @@ here=$(cd "$(dirname "$0")" && pwd)
 bench=$build/bench/mass_bench
 part=${3:-all}
 
-if [ "$part" != octave ]; then
+if [ "$part" = all ] || [ "$part" = c ]; then
 echo "## Through the C loops"
 echo
 echo "| problem | T | storage | N | eps | end | time (s) | F calls | FJ calls | factorisations (full / re) | error at T |"
@@ -34,6 +35,7 @@ done
 echo
 fi
 [ "$part" = c ] && exit 0
+if [ "$part" != solve ]; then
 echo "## Beside ode15s and ode23s (one Octave process)"
 echo
 # ode23s takes no singular M (Robertson, the transistor: its runs fail at
@@ -49,3 +51,21 @@ octave-cli --no-window-system --eval "addpath ('$here'); addpath ('$build/bench'
   versus_mass ('heat', [2000 20000], [1e-4 1e-6 1e-8], 10.^(-3:-1:-10), $repeats, []);
   versus_mass ('heat', 200, 1e-4, [1e-4 1e-6], 1, [1e-4 1e-6]);" 2>&1 |
   grep '^|' | awk 'NR == 1 || NR == 2 || !/^\| problem|^\|---/'
+fi
+[ "$part" = octave ] && exit 0
+echo
+echo "## Through ivpSolve beside ode15s and ode23s"
+echo
+# One Octave process a problem; ode23s where it runs at all (the heat
+# problem at N = 200, one run each at 1e-4 and 1e-6: half a minute to a
+# minute a run); ode15s one run a tolerance where a run takes seconds.
+solve() {
+  octave-cli --no-window-system --eval "addpath ('$here'); addpath ('$build/em64t_ilp64'); warning ('off', 'all'); $1" 2>&1 |
+    grep '^|' | awk 'NR == 1 || NR == 2 || !/^\| problem|^\|---/'
+  echo
+}
+solve "versus_solve_mass ('robertson', 4e5, [1e-4 1e-6 1e-8], 10.^(-4:-1:-12), $repeats, [1e-4 1e-6])"
+solve "versus_solve_mass ('robertson', 4e10, [1e-4 1e-6 1e-8], 10.^(-4:-1:-8), 1, [1e-4])"
+solve "versus_solve_mass ('transistor', 0.2, [1e-4 1e-6], 10.^(-3:-1:-7), 1, [1e-4])"
+solve "versus_solve_mass ('heat', [200 2000 20000], [1e-4 1e-6 1e-8], 10.^(-3:-1:-10), $repeats, [])"
+solve "versus_solve_mass ('heat', 200, [1e-4 1e-6], [1e-4 1e-6], 1, [1e-4 1e-6])"

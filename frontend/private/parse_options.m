@@ -15,9 +15,9 @@ function [opts, given] = parse_options (args, n, spec, how)
   % and ode45's that it refuses.
   names = {'Eps', 'P', 'H', 'Hmin', 'Hmax', 'Scale', 'MaxSteps', 'Refine', 'Events', 'OutputFcn', ...
            'OutputSel', 'NonNegative', 'Vectorized', 'JPattern', 'Jacobian', 'CheckJacobian', 'Stats', ...
-           'LinearSolver', 'Progress', 'RelTol', 'AbsTol', 'InitialStep', 'MaxStep', 'JConstant'};
-  refused = {'Mass', 'MStateDependence', 'MvPattern', 'MassSingular', 'InitialSlope', 'MaxOrder', 'BDF', ...
-             'NormControl'};
+           'LinearSolver', 'Progress', 'RelTol', 'AbsTol', 'InitialStep', 'MaxStep', 'JConstant', ...
+           'Mass', 'MStateDependence', 'MvPattern', 'MassSingular'};
+  refused = {'InitialSlope', 'MaxOrder', 'BDF', 'NormControl'};
   if ischar (args) && strcmp (args, 'names')
     opts = names;      % parse_options('names'): the two lists, for ivpset
     given = refused;
@@ -36,7 +36,8 @@ function [opts, given] = parse_options (args, n, spec, how)
   opts = struct ('Eps', [], 'P', [], 'H', [], 'Hmin', NaN, 'Hmax', [], 'Scale', 1, 'MaxSteps', 1e6, ...
                  'Refine', [], 'Events', [], 'OutputFcn', [], 'OutputSel', [], 'NonNegative', [], ...
                  'Vectorized', false, 'JPattern', [], 'Jacobian', [], 'CheckJacobian', true, ...
-                 'LinearSolver', 'auto', 'Stats', false, 'Progress', false, 'AbsTol', []);
+                 'LinearSolver', 'auto', 'Stats', false, 'Progress', false, 'AbsTol', [], ...
+                 'Mass', [], 'MStateDependence', '', 'MvPattern', [], 'MassSingular', 'maybe');
   given = struct ();
   % Which of ode45's names stand for which of ours.
   same = struct ('RelTol', 'Eps', 'InitialStep', 'H', 'MaxStep', 'Hmax');
@@ -244,6 +245,8 @@ function value = check_option (name, value, at, n, spec, how)
       if ok
         value = lower (value);
       end
+    case {'Mass', 'MStateDependence', 'MvPattern', 'MassSingular'}
+      [value, ok, what] = check_mass_option (name, value, at, n, spec, how);
     otherwise   % the switches: CheckJacobian, Stats, Progress, Vectorized, JConstant
       if ischar (value) && any (strcmpi (value, {'on', 'off'}))
         value = strcmpi (value, 'on');
@@ -257,8 +260,59 @@ function value = check_option (name, value, at, n, spec, how)
   if ~ok
     refuse (how, '%s (%s) must be %s.', name, at, what);
   end
-  if isnumeric (value) && ~issparse (value) && ~any (strcmp (name, {'Jacobian', 'OutputSel', 'NonNegative'}))
+  if isnumeric (value) && ~issparse (value) && ~any (strcmp (name, {'Jacobian', 'OutputSel', 'NonNegative', 'Mass'}))
     value = abs (double (value));
+  end
+end
+
+function [value, ok, what] = check_mass_option (name, value, at, n, spec, how)
+  % ode15s's mass options, for M x' = f with M constant or M(t): the
+  % Rosenbrock commands (spec.structured: their engine has the mass entries)
+  % take them; M(t, x) is refused with the reason.
+  known_n = ~isempty (n);
+  state_dependent = ['a mass matrix that depends on the state, M(t, x), is not supported: ivpSolve ' ...
+                     'takes M constant or M(t) (MStateDependence ''none'')'];
+  switch name
+    case 'Mass'
+      if ~isempty (spec) && ~spec.structured && ~isempty (value)
+        refuse (how, ['Mass (%s): %s takes no mass matrix; ivpStiff and ivpStiffA take M x'' = f ' ...
+                      '(M constant, full or sparse; M(t) with ivpStiff).'], at, spec.name);
+      end
+      square = ndims (value) == 2 && size (value, 1) == size (value, 2) && (~known_n || size (value, 1) == n);
+      ok = isa (value, 'function_handle') || (ischar (value) && size (value, 1) == 1 && ~isempty (value)) ...
+           || (isnumeric (value) && isempty (value)) ...
+           || ((isnumeric (value) || islogical (value)) && isreal (value) && square && all (isfinite (nonzeros (value))));
+      if known_n
+        what = sprintf ('a real finite %d-by-%d matrix (full or sparse) or a function M(t)', n, n);
+      else
+        what = 'a real finite N-by-N matrix (full or sparse) or a function M(t)';
+      end
+      if ok && ischar (value)
+        check_name (value, sprintf ('Mass (%s)', at), how);
+      elseif ok && (isnumeric (value) || islogical (value)) && ~isempty (value)
+        value = double (value);
+      end
+    case 'MStateDependence'
+      ok = ischar (value) && size (value, 1) == 1 && any (strcmpi (value, {'none', 'weak', 'strong'}));
+      what = '''none'', ''weak'' or ''strong''';
+      if ok && ~strcmpi (value, 'none')
+        refuse (how, 'MStateDependence ''%s'' (%s): %s.', lower (value), at, state_dependent);
+      end
+      if ok
+        value = lower (value);
+      end
+    case 'MvPattern'
+      ok = isnumeric (value) && isempty (value);
+      what = '[]';
+      if ~ok
+        refuse (how, 'MvPattern (%s) is the pattern of d(M(t, x) v)/dx: %s.', at, state_dependent);
+      end
+    case 'MassSingular'
+      ok = ischar (value) && size (value, 1) == 1 && any (strcmpi (value, {'yes', 'no', 'maybe'}));
+      what = '''yes'', ''no'' or ''maybe''';
+      if ok
+        value = lower (value);
+      end
   end
 end
 

@@ -62,7 +62,11 @@ struct Rows {
 };
 
 inline Rows rows_of(Blocks &blocks, std::size_t width) {
-  Rows r{&blocks, blocks.count, width, 0, 64, blocks.take<double>(64 * width)};
+  // 64 records to start with, fewer of a wide state (zeroed megabytes a
+  // call cost more than a run of a few steps at N = 20,000).
+  std::size_t first = (std::size_t{1} << 16) / (width > 0 ? width : 1);
+  first = first < 2 ? 2 : first > 64 ? 64 : first;
+  Rows r{&blocks, blocks.count, width, 0, first, blocks.take<double>(first * width)};
   return r;
 }
 

@@ -8,6 +8,7 @@
 //   table = ivpDriver('methods')           the methods that are not commands (methods.h)
 //   [x, f] = ivpDriver('extension', method, t, W, scale, times)   a pair's solution
 //   names = ivpDriver('fields')            the request's fields (request.h)
+//   result = ivpDriver('consistent', request)   consistent x0 for a singular M (mass.h)
 //
 // The run (run.cpp) is the command's own: its table (gateway/commands), its
 // engine as a stepper with dense output (stepper.h), the commands' loop
@@ -43,6 +44,7 @@
 #include "solve.h"
 #include "stepper.h"
 #include "structure.h"
+#include "mass.h"
 
 namespace ivp::driver {
 
@@ -264,6 +266,9 @@ void verb_extension(int nlhs, mxArray *plhs[], const mxArray *prhs[], Blocks &) 
   evaluate_extension(nlhs, plhs, prhs);
 }
 void verb_fields(int, mxArray *plhs[], const mxArray *[], Blocks &) { plhs[0] = field_list(); }
+void verb_consistent(int, mxArray *plhs[], const mxArray *prhs[], Blocks &blocks) {
+  plhs[0] = solve_request(parse(prhs[1]), blocks, consistent);
+}
 
 struct Verb {
   const char *name;
@@ -278,6 +283,7 @@ constexpr Verb verbs[] = {
     {"methods", 0, verb_methods},
     {"extension", 5, verb_extension},
     {"fields", 0, verb_fields},
+    {"consistent", 1, verb_consistent},
 };
 
 }  // namespace

@@ -23,6 +23,9 @@ bool fits(kind::function, const mxArray *a) {
   return mxIsClass(a, "function_handle") || (mxIsChar(a) && mxGetM(a) == 1) || (mxIsEmpty(a) && !mxIsCell(a));
 }
 bool fits(kind::pattern, const mxArray *a) { return mxIsEmpty(a) || (mxIsSparse(a) && !mxIsComplex(a)); }
+bool fits(kind::matrix, const mxArray *a) {
+  return (mxIsEmpty(a) && mxIsNumeric(a)) || (mxIsDouble(a) && !mxIsComplex(a) && mxGetNumberOfDimensions(a) == 2);
+}
 
 const mxArray *read(kind::text, const mxArray *a) { return a; }
 double read(kind::number, const mxArray *a) { return mxGetScalar(a); }
@@ -31,6 +34,7 @@ const mxArray *read(kind::reals, const mxArray *a) { return a; }
 const mxArray *read(kind::cells, const mxArray *a) { return a; }
 const mxArray *read(kind::function, const mxArray *a) { return a; }
 const mxArray *read(kind::pattern, const mxArray *a) { return a; }
+const mxArray *read(kind::matrix, const mxArray *a) { return a; }
 
 #define IVP_REQUEST_NAME(name, kind_name, meaning) #name,
 constexpr const char *names[] = {IVP_REQUEST_FIELDS(IVP_REQUEST_NAME)};

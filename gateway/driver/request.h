@@ -42,6 +42,10 @@ struct pattern {  // a sparse matrix, or empty
   using type = const mxArray *;
   static constexpr const char *what = "a sparse matrix or []";
 };
+struct matrix {  // a real double matrix, full or sparse, or empty
+  using type = const mxArray *;
+  static constexpr const char *what = "a real double matrix (full or sparse) or []";
+};
 }  // namespace kind
 
 // name, kind, meaning.
@@ -78,7 +82,9 @@ struct pattern {  // a sparse matrix, or empty
   X(output_sel, reals, "the components the output function is given, 1-based ([]: all)")           \
   X(nonnegative, reals, "the components kept at 0 or above, 1-based")                               \
   X(progress, flag, "show the time reached")                                                         \
-  X(keep_mesh, flag, "return the steps, for a solution structure")
+  X(keep_mesh, flag, "return the steps, for a solution structure")                                  \
+  X(mass, matrix, "the constant mass matrix M of M x' = f, full or sparse, or []")                  \
+  X(mass_function, function, "M(t), a function of t alone (dense W), or []")
 
 struct Request {
 #define IVP_REQUEST_MEMBER(name, kind_name, meaning) kind::kind_name::type name;

@@ -13,6 +13,7 @@
 #include "methods.h"
 #include "dense.h"
 #include "structure.h"
+#include "mass.h"
 
 
 namespace ivp::driver {
@@ -381,10 +382,12 @@ void rhs_into(Solve &solve, double t, const double *y, double *f, double *first,
 
 void rhs(Solve &solve, double t, const double *y, double *f) {
   rhs_into(solve, t, y, f, solve.memo[0].pending, solve.memo[1].pending);
+  if (solve.mass) mass_slope(solve, t, y, f);
 }
 
 void slope(Solve &solve, double t, const double *y, double *f) {
   rhs_into(solve, t, y, f, solve.scratch, solve.scratch + solve.n * solve.n);
+  if (solve.mass) mass_slope(solve, t, y, f);
 }
 
 void move_to(Solve &solve, double t, const double *y) {
@@ -405,7 +408,9 @@ kiv_int engine_step(Solve &solve, Step &step, const double &floor) {
   host::stop_if_interrupted();
   const double hmax = solve.engine->run.hmax;
   if (std::fabs(step.run.h) > hmax) step.run.h = std::copysign(hmax, step.run.h);
-  if (solve.structure)
+  if (solve.mass)
+    mass_step(solve, step, floor);
+  else if (solve.structure)
     structured_step(solve, step, floor);
   else
     solve.table->step(solve.call, step, floor);
@@ -613,6 +618,7 @@ Solve &make_solve(const Request &request, Blocks &blocks) {
   step.n = solve.call.n;
   step.b = solve.b;
   if (!solve.structure) work_size = table.work_size(static_cast<std::int64_t>(n));
+  solve.mass = take_mass(solve, request, blocks, work_size);
   step.work = blocks.take<double>(static_cast<std::size_t>(work_size));
   if (solve.structure) {
     step.ml = solve.structure->ml;

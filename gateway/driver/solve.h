@@ -55,6 +55,7 @@ struct Memo {
 };
 
 struct Structure;
+struct Mass;
 
 struct Solve {
   Call call;  // first: the callbacks find the solve from the pass-through integer
@@ -106,6 +107,8 @@ struct Solve {
   // Scratch (for the differences N * (2N + 3) reals), N more, and the states
   // handed to the user functions, scaled back (with Scale).
   double *scratch, *column, *arguments;
+
+  Mass *mass;  // M x' = f (mass.h); null: x' = f
 };
 
 // The solve of a request, in host memory: its command, functions, scale,

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: BSD-3-Clause
 #include "stepper.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <utility>
@@ -17,14 +18,27 @@ bool state_by_method(Method &method, const dense::Segment &piece, const double *
   return true;
 }
 
-void Pieces::take(Blocks &blocks, std::size_t n_, std::size_t capacity_) {
+void Pieces::take(Blocks &blocks_, std::size_t n_, std::size_t capacity_) {
   n = n_;
   capacity = capacity_;
-  t = blocks.take<double>(capacity);
-  x = blocks.take<double>(capacity * n);
-  f = blocks.take<double>(capacity * n);
-  y = blocks.take<double>(capacity * n);
-  state = blocks.take<int>(capacity);
+  blocks = &blocks_;
+  slot = blocks_.count;
+  room = std::min<std::size_t>(capacity, 4);
+  t = blocks_.take<double>(room);
+  x = blocks_.take<double>(room * n);
+  f = blocks_.take<double>(room * n);
+  y = blocks_.take<double>(room * n);
+  state = blocks_.take<int>(room);
+}
+
+void Pieces::reserve(std::size_t points) {
+  if (points <= room) return;
+  room = std::min(capacity, std::max(points, 2 * room));
+  t = blocks->grow<double>(slot, room);
+  x = blocks->grow<double>(slot + 1, room * n);
+  f = blocks->grow<double>(slot + 2, room * n);
+  y = blocks->grow<double>(slot + 3, room * n);
+  state = blocks->grow<int>(slot + 4, room);
 }
 
 void Pieces::set(std::size_t k, double tk, const double *xk, const double *fk, const double *yk) {
@@ -42,6 +56,7 @@ std::size_t Pieces::find(double s) const {
 }
 
 void Pieces::split(std::size_t i, double tm, const double *xm, const double *fm, const double *ym) {
+  reserve(count + 1);
   for (std::size_t k = count; k > i + 1; --k) {
     set(k, t[k - 1], x + (k - 1) * n, f + (k - 1) * n, y + (k - 1) * n);
     state[k - 1] = state[k - 2];

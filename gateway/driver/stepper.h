@@ -88,6 +88,13 @@ struct Pieces {
   std::size_t n, count, capacity;
   double *t, *x, *f, *y;
   int *state;
+  // Room for points as they come, up to capacity: a large state whose
+  // steps are not split takes no more than a few points' memory (zeroed
+  // megabytes a call cost the host more than the run at N = 2000).
+  Blocks *blocks;
+  int slot;           // the first of the five blocks, in the order t, x, f, y, state
+  std::size_t room;
+  void reserve(std::size_t points);
 
   void take(Blocks &blocks, std::size_t n_, std::size_t capacity_);
   void set(std::size_t k, double tk, const double *xk, const double *fk, const double *yk);

@@ -40,7 +40,9 @@ function test_options (built)
     {'Stats', 'maybe'}, true
     {'Vectorized', [true true]}, true
     {'CheckJacobian', NaN}, true
-    {'Mass', eye(2)}, true
+    {'MvPattern', sparse(eye(2))}, true
+    {'MStateDependence', 'weak'}, true
+    {'MassSingular', 'perhaps'}, true
     {'BDF', 'on'}, true
     {'RelTol', 1e-3, 'Eps', 1e-4}, true
     {'InitialStep', 0.1, 'H', 0.2}, true
@@ -74,7 +76,7 @@ function test_options (built)
   end
 
   % Accepted by ivpset, refused by ivpSolve for this problem (N = 2, ivpRK).
-  for args = {{'Scale', [1 2 3]}, {'OutputSel', 3}, {'JPattern', eye(3)}, {'Jacobian', eye(2)}}
+  for args = {{'Scale', [1 2 3]}, {'OutputSel', 3}, {'JPattern', eye(3)}, {'Jacobian', eye(2)}, {'Mass', eye(2)}}
     options = [];
     try
       options = ivpset (args{1}{:});

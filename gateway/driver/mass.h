@@ -1,0 +1,54 @@
+// SPDX-License-Identifier: BSD-3-Clause
+// M x' = f for ivpStiff and ivpStiffA: the mass matrix of the request in the
+// engine's scaled variables (diag(1 ./ s) M diag(s), as J), in the storage
+// of W (dense, J's band, or the values of the pattern, which ivpSolve makes
+// hold M's nonzeros too), and the engine's mass entries in place of the
+// command's own; M(t) (a function of t) on the dense path alone, through
+// SSTFN_MASST. And the consistent initial values of a singular M
+// (kiv_consistent_mass), for ivpSolve to warn about or refuse.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+
+#include "blocks.h"
+#include "command.h"
+#include "host.h"
+#include "request.h"
+
+namespace ivp::driver {
+
+struct Solve;
+
+struct Mass {
+  bool of_time;         // M(t): the user's function, dense
+  Function fn;          // M(t)
+  const double *given;  // constant M in W's storage, as given
+  double *scaled;       // the same in the scaled variables
+  double *s_used;       // the scale `scaled` is for
+  std::size_t size;     // the reals of M in W's storage
+  bool stepped;         // the engine has taken a step of this solve
+};
+
+// The request's mass matrix (null: none), with the engine's work size for
+// it in place of the command's.
+Mass *take_mass(Solve &solve, const Request &request, Blocks &blocks, std::int64_t &work_size);
+
+// The engine call of a step with M.
+void mass_step(Solve &solve, Step &step, const double &floor);
+
+// The slope a step's dense output takes at (t, y) with M, in place of f
+// (which is M x', not x'): the secant from the current point, f itself at
+// the start. The cubic between steps is checked against the engine as
+// ever, so this costs engine runs where the cubic does not serve, never
+// accuracy.
+void mass_slope(Solve &solve, double t, const double *y, double *f);
+
+// ivpDriver('consistent', request): x0 with its algebraic components made
+// consistent (the differential ones held), for a constant M (M(t0) for
+// M(t)): result.status 'reached' (x holds the values, components the
+// 1-based indices that changed) or 'unstructured', 'singular',
+// 'no_convergence' (components: those at fault).
+void consistent(const Request &request, mxArray *&result, Blocks &blocks);
+
+}  // namespace ivp::driver
