@@ -61,8 +61,11 @@ struct Rows {
   const double *row(std::size_t k) const { return data + width * k; }
 };
 
+// 64 records in advance, fewer where they are wide (a large state's are
+// megabytes, zeroed, that a run without events or outputs never touches).
 inline Rows rows_of(Blocks &blocks, std::size_t width) {
-  Rows r{&blocks, blocks.count, width, 0, 64, blocks.take<double>(64 * width)};
+  const std::size_t first = width > 64 ? (width > 4096 ? 1 : 4096 / width) : 64;
+  Rows r{&blocks, blocks.count, width, 0, first, blocks.take<double>(first * width)};
   return r;
 }
 

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: BSD-3-Clause
 #include "stepper.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <utility>
@@ -17,14 +18,17 @@ bool state_by_method(Method &method, const dense::Segment &piece, const double *
   return true;
 }
 
-void Pieces::take(Blocks &blocks, std::size_t n_, std::size_t capacity_) {
+void Pieces::take(Blocks &blocks_, std::size_t n_, std::size_t limit_) {
   n = n_;
-  capacity = capacity_;
-  t = blocks.take<double>(capacity);
-  x = blocks.take<double>(capacity * n);
-  f = blocks.take<double>(capacity * n);
-  y = blocks.take<double>(capacity * n);
-  state = blocks.take<int>(capacity);
+  limit = limit_;
+  capacity = std::min<std::size_t>(limit, 8);
+  blocks = &blocks_;
+  slot = blocks->count;
+  t = blocks->take<double>(capacity);
+  x = blocks->take<double>(capacity * n);
+  f = blocks->take<double>(capacity * n);
+  y = blocks->take<double>(capacity * n);
+  state = blocks->take<int>(capacity);
 }
 
 void Pieces::set(std::size_t k, double tk, const double *xk, const double *fk, const double *yk) {
@@ -42,6 +46,14 @@ std::size_t Pieces::find(double s) const {
 }
 
 void Pieces::split(std::size_t i, double tm, const double *xm, const double *fm, const double *ym) {
+  if (count == capacity) {
+    capacity = std::min(2 * capacity, limit);
+    t = blocks->grow<double>(slot, capacity);
+    x = blocks->grow<double>(slot + 1, capacity * n);
+    f = blocks->grow<double>(slot + 2, capacity * n);
+    y = blocks->grow<double>(slot + 3, capacity * n);
+    state = blocks->grow<int>(slot + 4, capacity);
+  }
   for (std::size_t k = count; k > i + 1; --k) {
     set(k, t[k - 1], x + (k - 1) * n, f + (k - 1) * n, y + (k - 1) * n);
     state[k - 1] = state[k - 2];
@@ -160,7 +172,7 @@ void EngineStepper::examine(std::size_t i, bool may_split) {
   // largest component when that is at least P, else absolute.
   if (error <= method->eps * (size >= method->p ? size : 1)) {
     pieces.state[i] = Pieces::cubic;
-  } else if (may_split && pieces.count < pieces.capacity) {
+  } else if (may_split && pieces.count < pieces.limit) {
     method->slope(tm, y_at, f_at);
     for (std::size_t k = 0; k < n; ++k) {
       scratch[k] = s[k] * y_at[k];

@@ -80,16 +80,20 @@ bool state_by_method(Method &method, const dense::Segment &piece, const double *
 // for each piece between two points whether its cubic Hermite polynomial
 // serves: not yet known until a value inside it is wanted, then checked
 // against the engine at its middle, which splits it where the cubic does not
-// serve, up to `capacity` points; past those, each value inside a piece
-// comes from the engine run from its start.
+// serve, up to `limit` points; past those, each value inside a piece
+// comes from the engine run from its start. The blocks grow to the limit as
+// splits need them (for a large state the limit is megabytes that most runs
+// never touch).
 struct Pieces {
   enum State { unknown, cubic, engine };
   static constexpr std::size_t most = 257;
-  std::size_t n, count, capacity;
+  std::size_t n, count, capacity, limit;
   double *t, *x, *f, *y;
   int *state;
+  Blocks *blocks;
+  int slot;  // the block of t; those of x, f, y and state follow it
 
-  void take(Blocks &blocks, std::size_t n_, std::size_t capacity_);
+  void take(Blocks &blocks_, std::size_t n_, std::size_t limit_);
   void set(std::size_t k, double tk, const double *xk, const double *fk, const double *yk);
   dense::Segment segment(std::size_t i) const {
     return dense::Segment{t[i], t[i + 1], x + i * n, f + i * n, x + (i + 1) * n, f + (i + 1) * n, n};
