@@ -31,7 +31,6 @@ inline bool refactor(kiv_int *p, kiv_int *i, double *x, Symbolic *s, Numeric *f,
   return klu_l_refactor(p, i, x, s, f, c) != 0;
 }
 inline void rcond(Symbolic *s, Numeric *f, Common *c) { klu_l_rcond(s, f, c); }
-inline void solve_one(Symbolic *s, Numeric *f, kiv_int n, double *b, Common *c) { klu_l_solve(s, f, n, 1, b, c); }
 inline void free_numeric(Numeric **f, Common *c) { klu_l_free_numeric(f, c); }
 inline void free_symbolic(Symbolic **s, Common *c) { klu_l_free_symbolic(s, c); }
 #else
@@ -48,7 +47,6 @@ inline bool refactor(kiv_int *p, kiv_int *i, double *x, Symbolic *s, Numeric *f,
   return klu_refactor(p, i, x, s, f, c) != 0;
 }
 inline void rcond(Symbolic *s, Numeric *f, Common *c) { klu_rcond(s, f, c); }
-inline void solve_one(Symbolic *s, Numeric *f, kiv_int n, double *b, Common *c) { klu_solve(s, f, n, 1, b, c); }
 inline void free_numeric(Numeric **f, Common *c) { klu_free_numeric(f, c); }
 inline void free_symbolic(Symbolic **s, Common *c) { klu_free_symbolic(s, c); }
 #endif
@@ -68,6 +66,9 @@ struct kiv_sparse {
   Common common{};
   Symbolic *symbolic = nullptr;
   Numeric *numeric = nullptr;
+  // The solve's: its vector in KLU's order, and the reciprocals of the
+  // last factors' row scales and of U's diagonal.
+  std::vector<double> x, inverse_scale, inverse_diagonal;
   double fresh_rcond = 0;
   std::int64_t analyses = 0, factorisations = 0, refactorisations = 0;
 
@@ -118,6 +119,20 @@ void build(kiv_sparse &s, kiv_int n, const kiv_int *colptr, const kiv_int *rowin
     s.w_start[c + 1] = static_cast<kiv_int>(s.w_row.size());
   }
   s.nnz_w = s.w_start[n];
+  s.x.resize(n);
+  s.inverse_scale.resize(n);
+  s.inverse_diagonal.resize(n);
+}
+
+// After a factorisation: the reciprocals the solve multiplies by. KLU
+// keeps the row scales in pivot order (its own solve takes Rs[k] for the
+// k-th pivot row).
+void take_reciprocals(kiv_sparse &lu) {
+  const double *rs = lu.numeric->Rs, *diagonal = static_cast<const double *>(lu.numeric->Udiag);
+  for (kiv_int k = 0; k < lu.n; ++k) {
+    lu.inverse_scale[k] = rs ? 1.0 / rs[k] : 1.0;
+    lu.inverse_diagonal[k] = 1.0 / diagonal[k];
+  }
 }
 
 }  // namespace
@@ -192,6 +207,7 @@ bool factor_formed(kiv_sparse &lu, double *w) {
       rcond(lu.symbolic, lu.numeric, &lu.common);
       if (!(lu.common.rcond < degraded_below * lu.fresh_rcond)) {
         ++lu.refactorisations;
+        take_reciprocals(lu);
         return true;
       }
     }
@@ -205,10 +221,65 @@ bool factor_formed(kiv_sparse &lu, double *w) {
   }
   rcond(lu.symbolic, lu.numeric, &lu.common);
   lu.fresh_rcond = lu.common.rcond;
+  take_reciprocals(lu);
   return true;
 }
 
-void solve(kiv_sparse &lu, double *b) { solve_one(lu.symbolic, lu.numeric, lu.n, b, &lu.common); }
+// klu_solve's steps over KLU's factors as klu.h describes them (each block's
+// columns of L without the unit diagonal and of U without its diagonal,
+// packed as a column's row indices, then its values from the next whole
+// double; the off-diagonal blocks in compressed columns), with products by
+// the reciprocals where klu_solve divides. A banded W's solve is a chain of
+// dependent operations, one a column, which a division lengthens threefold:
+// 1.3 times faster here on the Brusselator's, as fast on the 2-D problem's
+// (bench/sparse/README.md).
+void solve(kiv_sparse &lu, double *b) {
+  const Numeric &f = *lu.numeric;
+  const Symbolic &sym = *lu.symbolic;
+  const kiv_int n = lu.n;
+  double *const x = lu.x.data();
+  const double *const inverse_diagonal = lu.inverse_diagonal.data();
+  for (kiv_int k = 0; k < n; ++k) x[k] = b[f.Pnum[k]] * lu.inverse_scale[k];
+  auto units = [](kiv_int len) {
+    return static_cast<kiv_int>((sizeof(kiv_int) * static_cast<std::size_t>(len) + sizeof(double) - 1) /
+                                sizeof(double));
+  };
+  for (kiv_int block = sym.nblocks - 1; block >= 0; --block) {
+    const kiv_int k1 = sym.R[block], k2 = sym.R[block + 1];
+    if (k2 - k1 == 1) {
+      x[k1] *= inverse_diagonal[k1];
+    } else {
+      // The block's own rows, numbered from its first.
+      const double *const packed = static_cast<const double *>(f.LUbx[block]);
+      double *const xb = x + k1;
+      for (kiv_int k = k1; k < k2; ++k) {
+        const double *at = packed + f.Lip[k];
+        const kiv_int len = f.Llen[k];
+        const kiv_int *rows = reinterpret_cast<const kiv_int *>(at);
+        const double *values = at + units(len);
+        const double xk = xb[k - k1];
+        for (kiv_int p = 0; p < len; ++p) xb[rows[p]] -= values[p] * xk;
+      }
+      for (kiv_int k = k2 - 1; k >= k1; --k) {
+        const double *at = packed + f.Uip[k];
+        const kiv_int len = f.Ulen[k];
+        const kiv_int *rows = reinterpret_cast<const kiv_int *>(at);
+        const double *values = at + units(len);
+        const double xk = xb[k - k1] * inverse_diagonal[k];
+        xb[k - k1] = xk;
+        for (kiv_int p = 0; p < len; ++p) xb[rows[p]] -= values[p] * xk;
+      }
+    }
+    if (block > 0) {
+      const double *const off = static_cast<const double *>(f.Offx);
+      for (kiv_int k = k1; k < k2; ++k) {
+        const double xk = x[k];
+        for (kiv_int p = f.Offp[k]; p < f.Offp[k + 1]; ++p) x[f.Offi[p]] -= off[p] * xk;
+      }
+    }
+  }
+  for (kiv_int k = 0; k < n; ++k) b[sym.Q[k]] = x[k];
+}
 
 void apply(const kiv_sparse &lu, const double *j, const double *v, double *out) {
   for (kiv_int i = 0; i < lu.n; ++i) out[i] = 0.0;

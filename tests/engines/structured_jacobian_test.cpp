@@ -338,6 +338,50 @@ TEST(StructuredJacobian, DegradedPivotsAreFactoredAfresh) {
   kiv_sparse_destroy(lu);
 }
 
+// A W that KLU splits into diagonal blocks (its block triangular form):
+// blocks of 1, 3, 2 and 1 components, full inside, each coupled to the
+// later ones only, with rows and columns shuffled. The solve goes block by
+// block, from the last, through the couplings: W x = b to rounding, after
+// the full factorisation and after refactorisations.
+TEST(StructuredJacobian, ABlockTriangularWIsSolvedBlockByBlock) {
+  constexpr kiv_int n = 7;
+  const int block_of[n] = {0, 1, 1, 1, 2, 2, 3};
+  const kiv_int shuffled[n] = {3, 6, 0, 5, 1, 4, 2};
+  std::vector<std::vector<double>> a(n, std::vector<double>(n, 0.0));
+  for (kiv_int i = 0; i < n; ++i)
+    for (kiv_int j = 0; j < n; ++j)
+      if (i != j && block_of[i] <= block_of[j] && (block_of[i] == block_of[j] || (i + j) % 2 == 1))
+        a[shuffled[i]][shuffled[j]] = 1.0 + 0.25 * static_cast<double>(i) - 0.125 * static_cast<double>(j);
+  Index colptr = {0}, rowind;
+  Vec j;
+  for (kiv_int c = 0; c < n; ++c) {
+    for (kiv_int r = 0; r < n; ++r)
+      if (a[r][c] != 0) {
+        rowind.push_back(r);
+        j.push_back(a[r][c]);
+      }
+    colptr.push_back(static_cast<kiv_int>(rowind.size()));
+  }
+  kiv_sparse *lu = kiv_sparse_create(n, colptr.data(), rowind.data());
+  ASSERT_NE(lu, nullptr);
+  Vec w(rowind.size() + n);
+  for (double d : {0.5, 0.75, 3.0}) {
+    ASSERT_TRUE(sparse::factor(*lu, j.data(), w.data(), d));
+    Vec b(n), x(n);
+    for (kiv_int i = 0; i < n; ++i) b[i] = x[i] = 1.0 + static_cast<double>(i * i % 5);
+    sparse::solve(*lu, x.data());
+    for (kiv_int r = 0; r < n; ++r) {
+      double wx = d * x[r], size = std::fabs(d * x[r]);
+      for (kiv_int c = 0; c < n; ++c) {
+        wx -= a[r][c] * x[c];
+        size += std::fabs(a[r][c] * x[c]);
+      }
+      EXPECT_LE(std::fabs(wx - b[r]), 1e-14 * size) << "d = " << d << ", row " << r;
+    }
+  }
+  kiv_sparse_destroy(lu);
+}
+
 // x' = 8 x with a first step of 1/2: RODASP's W = 1/(0.25 h) - 8 is exactly
 // zero, so the first try is refused before any stage (no call of F), and
 // the step goes on at a quarter of it. Every storage does the same.
