@@ -67,8 +67,8 @@ struct kiv_sparse {
   Symbolic *symbolic = nullptr;
   Numeric *numeric = nullptr;
   // The solve's: its vector in KLU's order, and the reciprocals of the
-  // last factors' row scales and of U's diagonal.
-  std::vector<double> x, inverse_scale, inverse_diagonal;
+  // last factors' diagonal of U.
+  std::vector<double> x, inverse_diagonal;
   double fresh_rcond = 0;
   std::int64_t analyses = 0, factorisations = 0, refactorisations = 0;
 
@@ -120,19 +120,13 @@ void build(kiv_sparse &s, kiv_int n, const kiv_int *colptr, const kiv_int *rowin
   }
   s.nnz_w = s.w_start[n];
   s.x.resize(n);
-  s.inverse_scale.resize(n);
   s.inverse_diagonal.resize(n);
 }
 
-// After a factorisation: the reciprocals the solve multiplies by. KLU
-// keeps the row scales in pivot order (its own solve takes Rs[k] for the
-// k-th pivot row).
+// After a factorisation: the reciprocals the solve multiplies by.
 void take_reciprocals(kiv_sparse &lu) {
-  const double *rs = lu.numeric->Rs, *diagonal = static_cast<const double *>(lu.numeric->Udiag);
-  for (kiv_int k = 0; k < lu.n; ++k) {
-    lu.inverse_scale[k] = rs ? 1.0 / rs[k] : 1.0;
-    lu.inverse_diagonal[k] = 1.0 / diagonal[k];
-  }
+  const double *diagonal = static_cast<const double *>(lu.numeric->Udiag);
+  for (kiv_int k = 0; k < lu.n; ++k) lu.inverse_diagonal[k] = 1.0 / diagonal[k];
 }
 
 }  // namespace
@@ -228,18 +222,21 @@ bool factor_formed(kiv_sparse &lu, double *w) {
 // klu_solve's steps over KLU's factors as klu.h describes them (each block's
 // columns of L without the unit diagonal and of U without its diagonal,
 // packed as a column's row indices, then its values from the next whole
-// double; the off-diagonal blocks in compressed columns), with products by
-// the reciprocals where klu_solve divides. A banded W's solve is a chain of
-// dependent operations, one a column, which a division lengthens threefold:
-// 1.3 times faster here on the Brusselator's, as fast on the 2-D problem's
-// (bench/sparse/README.md).
+// double; the off-diagonal blocks in compressed columns; the row scales in
+// pivot order), with products by the reciprocals of U's diagonal where
+// klu_solve divides inside a block. A banded W's solve is a chain of
+// dependent operations, one a column, that a division lengthens threefold:
+// 1.3 times faster on the Brusselator's, as fast on the 2-D problem's. A
+// block of one component divides, as klu_solve and the dense LU do, so that
+// a diagonal W's solve is theirs to the bit.
 void solve(kiv_sparse &lu, double *b) {
   const Numeric &f = *lu.numeric;
   const Symbolic &sym = *lu.symbolic;
   const kiv_int n = lu.n;
   double *const x = lu.x.data();
   const double *const inverse_diagonal = lu.inverse_diagonal.data();
-  for (kiv_int k = 0; k < n; ++k) x[k] = b[f.Pnum[k]] * lu.inverse_scale[k];
+  const double *const rs = f.Rs;
+  for (kiv_int k = 0; k < n; ++k) x[k] = rs ? b[f.Pnum[k]] / rs[k] : b[f.Pnum[k]];
   auto units = [](kiv_int len) {
     return static_cast<kiv_int>((sizeof(kiv_int) * static_cast<std::size_t>(len) + sizeof(double) - 1) /
                                 sizeof(double));
@@ -247,7 +244,7 @@ void solve(kiv_sparse &lu, double *b) {
   for (kiv_int block = sym.nblocks - 1; block >= 0; --block) {
     const kiv_int k1 = sym.R[block], k2 = sym.R[block + 1];
     if (k2 - k1 == 1) {
-      x[k1] *= inverse_diagonal[k1];
+      x[k1] /= static_cast<const double *>(f.Udiag)[k1];
     } else {
       // The block's own rows, numbered from its first.
       const double *const packed = static_cast<const double *>(f.LUbx[block]);
