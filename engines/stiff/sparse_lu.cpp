@@ -7,6 +7,7 @@
 
 #include <suitesparse/klu.h>
 
+#include <cmath>
 #include <cstdint>
 #include <exception>
 #include <new>
@@ -31,6 +32,7 @@ inline bool refactor(kiv_int *p, kiv_int *i, double *x, Symbolic *s, Numeric *f,
   return klu_l_refactor(p, i, x, s, f, c) != 0;
 }
 inline void rcond(Symbolic *s, Numeric *f, Common *c) { klu_l_rcond(s, f, c); }
+inline void solve_one(Symbolic *s, Numeric *f, kiv_int n, double *b, Common *c) { klu_l_solve(s, f, n, 1, b, c); }
 inline void free_numeric(Numeric **f, Common *c) { klu_l_free_numeric(f, c); }
 inline void free_symbolic(Symbolic **s, Common *c) { klu_l_free_symbolic(s, c); }
 #else
@@ -47,6 +49,7 @@ inline bool refactor(kiv_int *p, kiv_int *i, double *x, Symbolic *s, Numeric *f,
   return klu_refactor(p, i, x, s, f, c) != 0;
 }
 inline void rcond(Symbolic *s, Numeric *f, Common *c) { klu_rcond(s, f, c); }
+inline void solve_one(Symbolic *s, Numeric *f, kiv_int n, double *b, Common *c) { klu_solve(s, f, n, 1, b, c); }
 inline void free_numeric(Numeric **f, Common *c) { klu_free_numeric(f, c); }
 inline void free_symbolic(Symbolic **s, Common *c) { klu_free_symbolic(s, c); }
 #endif
@@ -67,8 +70,10 @@ struct kiv_sparse {
   Symbolic *symbolic = nullptr;
   Numeric *numeric = nullptr;
   // The solve's: its vector in KLU's order, and the reciprocals of the
-  // last factors' diagonal of U.
-  std::vector<double> x, inverse_diagonal;
+  // last factors' diagonal of U; whether it has matched klu_solve (below),
+  // and the two vectors of that check.
+  std::vector<double> x, inverse_diagonal, probe_klu, probe_own;
+  bool own_solve = false;
   double fresh_rcond = 0;
   std::int64_t analyses = 0, factorisations = 0, refactorisations = 0;
 
@@ -121,6 +126,8 @@ void build(kiv_sparse &s, kiv_int n, const kiv_int *colptr, const kiv_int *rowin
   s.nnz_w = s.w_start[n];
   s.x.resize(n);
   s.inverse_diagonal.resize(n);
+  s.probe_klu.resize(n);
+  s.probe_own.resize(n);
 }
 
 // After a factorisation: the reciprocals the solve multiplies by.
@@ -162,6 +169,8 @@ extern "C" void kiv_sparse_counts(const kiv_sparse *lu, int64_t *counts) {
 namespace kiv::sparse {
 
 bool factor_formed(kiv_sparse &lu, double *w);
+void own_solve(kiv_sparse &lu, double *b);
+void probe(kiv_sparse &lu);
 
 kiv_int jacobian_entries(const kiv_sparse &lu) { return lu.nnz_j; }
 kiv_int matrix_entries(const kiv_sparse &lu) { return lu.nnz_w; }
@@ -216,6 +225,7 @@ bool factor_formed(kiv_sparse &lu, double *w) {
   rcond(lu.symbolic, lu.numeric, &lu.common);
   lu.fresh_rcond = lu.common.rcond;
   take_reciprocals(lu);
+  if (!lu.own_solve) probe(lu);
   return true;
 }
 
@@ -229,7 +239,7 @@ bool factor_formed(kiv_sparse &lu, double *w) {
 // 1.3 times faster on the Brusselator's, as fast on the 2-D problem's. A
 // block of one component divides, as klu_solve and the dense LU do, so that
 // a diagonal W's solve is theirs to the bit.
-void solve(kiv_sparse &lu, double *b) {
+void own_solve(kiv_sparse &lu, double *b) {
   const Numeric &f = *lu.numeric;
   const Symbolic &sym = *lu.symbolic;
   const kiv_int n = lu.n;
@@ -276,6 +286,31 @@ void solve(kiv_sparse &lu, double *b) {
     }
   }
   for (kiv_int k = 0; k < n; ++k) b[sym.Q[k]] = x[k];
+}
+
+// After a full factorisation, until it has matched once: the own solve
+// against klu_solve on one vector, so that a KLU whose factors are laid out
+// otherwise than klu.h describes is called as it is instead (a W too badly
+// conditioned for the comparison is tried again at the next one).
+void probe(kiv_sparse &lu) {
+  double *const by_klu = lu.probe_klu.data(), *const by_own = lu.probe_own.data();
+  for (kiv_int k = 0; k < lu.n; ++k) by_klu[k] = by_own[k] = 1.0 + static_cast<double>(k % 7);
+  solve_one(lu.symbolic, lu.numeric, lu.n, by_klu, &lu.common);
+  own_solve(lu, by_own);
+  double largest = 0;
+  for (kiv_int k = 0; k < lu.n; ++k) largest = std::fmax(largest, std::fabs(by_klu[k]));
+  bool same = std::isfinite(largest);
+  for (kiv_int k = 0; k < lu.n && same; ++k) same = std::fabs(by_klu[k] - by_own[k]) <= 1e-8 * largest;
+  lu.own_solve = same;
+}
+
+bool solves_over_factors(const kiv_sparse &lu) { return lu.own_solve; }
+
+void solve(kiv_sparse &lu, double *b) {
+  if (lu.own_solve)
+    own_solve(lu, b);
+  else
+    solve_one(lu.symbolic, lu.numeric, lu.n, b, &lu.common);
 }
 
 void apply(const kiv_sparse &lu, const double *j, const double *v, double *out) {

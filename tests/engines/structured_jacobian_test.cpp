@@ -320,6 +320,7 @@ TEST(StructuredJacobian, DegradedPivotsAreFactoredAfresh) {
            std::fabs(b[1] - (2 * d + 1) / det) <= 1e-14 * std::fabs((2 * d + 1) / det);
   };
   ASSERT_TRUE(sparse::factor(*lu, j.data(), w.data(), 1e3));
+  EXPECT_TRUE(sparse::solves_over_factors(*lu));
   EXPECT_TRUE(solves(1e3));
   ASSERT_TRUE(sparse::factor(*lu, j.data(), w.data(), 2e3));
   EXPECT_TRUE(solves(2e3));
@@ -342,7 +343,8 @@ TEST(StructuredJacobian, DegradedPivotsAreFactoredAfresh) {
 // blocks of 1, 3, 2 and 1 components, full inside, each coupled to the
 // later ones only, with rows and columns shuffled. The solve goes block by
 // block, from the last, through the couplings: W x = b to rounding, after
-// the full factorisation and after refactorisations.
+// the full factorisation and after refactorisations, by the engine's own
+// solve over KLU's factors (not klu_solve, which it falls back on).
 TEST(StructuredJacobian, ABlockTriangularWIsSolvedBlockByBlock) {
   constexpr kiv_int n = 7;
   const int block_of[n] = {0, 1, 1, 1, 2, 2, 3};
@@ -367,6 +369,7 @@ TEST(StructuredJacobian, ABlockTriangularWIsSolvedBlockByBlock) {
   Vec w(rowind.size() + n);
   for (double d : {0.5, 0.75, 3.0}) {
     ASSERT_TRUE(sparse::factor(*lu, j.data(), w.data(), d));
+    EXPECT_TRUE(sparse::solves_over_factors(*lu));
     Vec b(n), x(n);
     for (kiv_int i = 0; i < n; ++i) b[i] = x[i] = 1.0 + static_cast<double>(i * i % 5);
     sparse::solve(*lu, x.data());
