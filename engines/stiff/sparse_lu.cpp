@@ -235,8 +235,8 @@ bool factor_formed(kiv_sparse &lu, double *w) {
 // double; the off-diagonal blocks in compressed columns; the row scales in
 // pivot order), with products by the reciprocals of U's diagonal where
 // klu_solve divides inside a block. A banded W's solve is a chain of
-// dependent operations, one a column, that a division lengthens threefold:
-// 1.3 times faster on the Brusselator's, as fast on the 2-D problem's. A
+// dependent operations, one a column, that a division lengthens threefold
+// (bench/sparse/README.md: profile_solve.sh, the Brusselator's W). A
 // block of one component divides, as klu_solve and the dense LU do, so that
 // a diagonal W's solve is theirs to the bit.
 void own_solve(kiv_sparse &lu, double *b) {
