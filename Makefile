@@ -38,6 +38,7 @@ demo: configure
 	@echo; echo "The examples' pictures are in $(PICTURES)/"
 
 bench: build
+	@scripts/install-deps --bench
 	@$(BUILD_DIR)/bench/rosenbrock_tables
 	@IVP_PICTURES=$(CURDIR)/bench/plots $(OCTAVE) --eval "addpath('$(BUILD_DIR)/em64t_ilp64'); addpath('$(BUILD_DIR)/bench'); \
 	  addpath(genpath('bench')); addpath('examples'); \

@@ -436,9 +436,8 @@ function out = solve_run (spec, fun, tspan, tout, x0, complex_states, args, narg
   [functions, pattern, solver, from_jpattern] = jacobian_structure (spec, functions, opts, n, tout(1), x0);
   pattern = mass_pattern (pattern, mass, solver);
 
-  % The pairs hold each component to their own test; a banded or sparse W
-  % keeps its scale for the whole run.
-  fixed_scale = spec.method || ~strcmp (solver, 'dense');
+  % The pairs hold each component to their own test.
+  fixed_scale = spec.method;
   [opts, s, fd_floor, floor] = resolve_defaults (opts, given, spec, tout, x0, nargout_solve, fixed_scale);
   check_reach (opts, tout);
   if ~isempty (opts.Mass)

@@ -36,3 +36,13 @@ octave-cli --no-window-system --eval "addpath ('$build/em64t_ilp64'); addpath ('
 echo
 echo "## ivpSolve's peak memory, one Octave process a run"
 "$here/memory_solve.sh" "$build" 3200 12800
+echo
+echo "## ivpSolve on the 2-D problem at N = 3025 (m = 55)"
+octave-cli --no-window-system --eval "addpath ('$build/em64t_ilp64'); addpath ('$here'); addpath ('$here/../problems');
+  versus_solve ('heat2d', 55)" 2>&1 | grep '^|'
+echo
+echo "## Where an ivpSolve run's time goes"
+"$here/profile_solve.sh" "$build" 10
+echo
+echo "## Beside SciPy's BDF and Radau"
+"$here/versus_scipy.sh" "$build" 2>&1 | grep -E '^(\||###|SciPy)'

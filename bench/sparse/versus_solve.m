@@ -15,7 +15,7 @@ function versus_solve (problem, points, solve_eps, peer_tol, repeats, lsode_upto
   % the tolerances PEER_TOL) and the ratio printed. Then the growth
   % exponents of time from N = 800 on. Defaults: Eps 1e-4 1e-5 1e-6,
   % tolerances 1e-4 to 1e-9, 3 repeats, lsode up to N = 1600; ode23s
-  % (second order) at 1e-4 alone, once, up to N = 400 (88 s there).
+  % (second order) at 1e-4 alone, once, up to N = 400 (about a minute there).
   global IVP_COUNTED IVP_COUNTS
   if nargin < 1 || isempty (problem)
     problem = 'brusselator';

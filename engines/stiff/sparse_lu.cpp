@@ -7,6 +7,7 @@
 
 #include <suitesparse/klu.h>
 
+#include <cmath>
 #include <cstdint>
 #include <exception>
 #include <new>
@@ -68,6 +69,11 @@ struct kiv_sparse {
   Common common{};
   Symbolic *symbolic = nullptr;
   Numeric *numeric = nullptr;
+  // The solve's: its vector in KLU's order, and the reciprocals of the
+  // last factors' diagonal of U; whether it has matched klu_solve (below),
+  // and the two vectors of that check.
+  std::vector<double> x, inverse_diagonal, probe_klu, probe_own;
+  bool own_solve = false;
   double fresh_rcond = 0;
   std::int64_t analyses = 0, factorisations = 0, refactorisations = 0;
 
@@ -118,6 +124,16 @@ void build(kiv_sparse &s, kiv_int n, const kiv_int *colptr, const kiv_int *rowin
     s.w_start[c + 1] = static_cast<kiv_int>(s.w_row.size());
   }
   s.nnz_w = s.w_start[n];
+  s.x.resize(n);
+  s.inverse_diagonal.resize(n);
+  s.probe_klu.resize(n);
+  s.probe_own.resize(n);
+}
+
+// After a factorisation: the reciprocals the solve multiplies by.
+void take_reciprocals(kiv_sparse &lu) {
+  const double *diagonal = static_cast<const double *>(lu.numeric->Udiag);
+  for (kiv_int k = 0; k < lu.n; ++k) lu.inverse_diagonal[k] = 1.0 / diagonal[k];
 }
 
 }  // namespace
@@ -153,6 +169,8 @@ extern "C" void kiv_sparse_counts(const kiv_sparse *lu, int64_t *counts) {
 namespace kiv::sparse {
 
 bool factor_formed(kiv_sparse &lu, double *w);
+void own_solve(kiv_sparse &lu, double *b);
+void probe(kiv_sparse &lu);
 
 kiv_int jacobian_entries(const kiv_sparse &lu) { return lu.nnz_j; }
 kiv_int matrix_entries(const kiv_sparse &lu) { return lu.nnz_w; }
@@ -192,6 +210,7 @@ bool factor_formed(kiv_sparse &lu, double *w) {
       rcond(lu.symbolic, lu.numeric, &lu.common);
       if (!(lu.common.rcond < degraded_below * lu.fresh_rcond)) {
         ++lu.refactorisations;
+        take_reciprocals(lu);
         return true;
       }
     }
@@ -205,10 +224,94 @@ bool factor_formed(kiv_sparse &lu, double *w) {
   }
   rcond(lu.symbolic, lu.numeric, &lu.common);
   lu.fresh_rcond = lu.common.rcond;
+  take_reciprocals(lu);
+  if (!lu.own_solve) probe(lu);
   return true;
 }
 
-void solve(kiv_sparse &lu, double *b) { solve_one(lu.symbolic, lu.numeric, lu.n, b, &lu.common); }
+// klu_solve's steps over KLU's factors as klu.h describes them (each block's
+// columns of L without the unit diagonal and of U without its diagonal,
+// packed as a column's row indices, then its values from the next whole
+// double; the off-diagonal blocks in compressed columns; the row scales in
+// pivot order), with products by the reciprocals of U's diagonal where
+// klu_solve divides inside a block. A banded W's solve is a chain of
+// dependent operations, one a column, that a division lengthens threefold
+// (bench/sparse/README.md: profile_solve.sh, the Brusselator's W). A
+// block of one component divides, as klu_solve and the dense LU do, so that
+// a diagonal W's solve is theirs to the bit.
+void own_solve(kiv_sparse &lu, double *b) {
+  const Numeric &f = *lu.numeric;
+  const Symbolic &sym = *lu.symbolic;
+  const kiv_int n = lu.n;
+  double *const x = lu.x.data();
+  const double *const inverse_diagonal = lu.inverse_diagonal.data();
+  const double *const rs = f.Rs;
+  for (kiv_int k = 0; k < n; ++k) x[k] = rs ? b[f.Pnum[k]] / rs[k] : b[f.Pnum[k]];
+  auto units = [](kiv_int len) {
+    return static_cast<kiv_int>((sizeof(kiv_int) * static_cast<std::size_t>(len) + sizeof(double) - 1) /
+                                sizeof(double));
+  };
+  for (kiv_int block = sym.nblocks - 1; block >= 0; --block) {
+    const kiv_int k1 = sym.R[block], k2 = sym.R[block + 1];
+    if (k2 - k1 == 1) {
+      x[k1] /= static_cast<const double *>(f.Udiag)[k1];
+    } else {
+      // The block's own rows, numbered from its first.
+      const double *const packed = static_cast<const double *>(f.LUbx[block]);
+      double *const xb = x + k1;
+      for (kiv_int k = k1; k < k2; ++k) {
+        const double *at = packed + f.Lip[k];
+        const kiv_int len = f.Llen[k];
+        const kiv_int *rows = reinterpret_cast<const kiv_int *>(at);
+        const double *values = at + units(len);
+        const double xk = xb[k - k1];
+        for (kiv_int p = 0; p < len; ++p) xb[rows[p]] -= values[p] * xk;
+      }
+      for (kiv_int k = k2 - 1; k >= k1; --k) {
+        const double *at = packed + f.Uip[k];
+        const kiv_int len = f.Ulen[k];
+        const kiv_int *rows = reinterpret_cast<const kiv_int *>(at);
+        const double *values = at + units(len);
+        const double xk = xb[k - k1] * inverse_diagonal[k];
+        xb[k - k1] = xk;
+        for (kiv_int p = 0; p < len; ++p) xb[rows[p]] -= values[p] * xk;
+      }
+    }
+    if (block > 0) {
+      const double *const off = static_cast<const double *>(f.Offx);
+      for (kiv_int k = k1; k < k2; ++k) {
+        const double xk = x[k];
+        for (kiv_int p = f.Offp[k]; p < f.Offp[k + 1]; ++p) x[f.Offi[p]] -= off[p] * xk;
+      }
+    }
+  }
+  for (kiv_int k = 0; k < n; ++k) b[sym.Q[k]] = x[k];
+}
+
+// After a full factorisation, until it has matched once: the own solve
+// against klu_solve on one vector, so that a KLU whose factors are laid out
+// otherwise than klu.h describes is called as it is instead (a W too badly
+// conditioned for the comparison is tried again at the next one).
+void probe(kiv_sparse &lu) {
+  double *const by_klu = lu.probe_klu.data(), *const by_own = lu.probe_own.data();
+  for (kiv_int k = 0; k < lu.n; ++k) by_klu[k] = by_own[k] = 1.0 + static_cast<double>(k % 7);
+  solve_one(lu.symbolic, lu.numeric, lu.n, by_klu, &lu.common);
+  own_solve(lu, by_own);
+  double largest = 0;
+  for (kiv_int k = 0; k < lu.n; ++k) largest = std::fmax(largest, std::fabs(by_klu[k]));
+  bool same = std::isfinite(largest);
+  for (kiv_int k = 0; k < lu.n && same; ++k) same = std::fabs(by_klu[k] - by_own[k]) <= 1e-8 * largest;
+  lu.own_solve = same;
+}
+
+bool solves_over_factors(const kiv_sparse &lu) { return lu.own_solve; }
+
+void solve(kiv_sparse &lu, double *b) {
+  if (lu.own_solve)
+    own_solve(lu, b);
+  else
+    solve_one(lu.symbolic, lu.numeric, lu.n, b, &lu.common);
+}
 
 void apply(const kiv_sparse &lu, const double *j, const double *v, double *out) {
   for (kiv_int i = 0; i < lu.n; ++i) out[i] = 0.0;

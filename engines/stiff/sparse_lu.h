@@ -41,6 +41,10 @@ bool factor_algebraic(kiv_sparse &lu, const double *j, const double *algebraic, 
 // b <- W^-1 b with the last factors.
 void solve(kiv_sparse &lu, double *b);
 
+// Whether solve() runs over KLU's factors itself, which it does once it has
+// matched klu_solve after a full factorisation (else it calls klu_solve).
+bool solves_over_factors(const kiv_sparse &lu);
+
 // out <- J v for the values j of J's pattern.
 void apply(const kiv_sparse &lu, const double *j, const double *v, double *out);
 

@@ -231,7 +231,9 @@ bool rescale(Solve &solve, const double *x, double *y) {
   for (std::size_t k = 0; k < solve.table->functions.size(); ++k) {
     Memo &m = solve.memo[k];
     if (!m.valid) continue;
-    if (solve.table->functions[k].shape == Shape::matrix) {
+    if (solve.table->functions[k].shape == Shape::matrix && solve.structure) {
+      rescale_structured(solve, m.value, ratio);
+    } else if (solve.table->functions[k].shape == Shape::matrix) {
       for (std::size_t j = 0; j < n; ++j)
         for (std::size_t i = 0; i < n; ++i) m.value[i + j * n] *= ratio[i] / ratio[j];
     } else {

@@ -264,6 +264,14 @@ void structured_jacobian(Solve &solve, int index, const double *t, const double 
   }
 }
 
+void rescale_structured(const Solve &solve, double *values, const double *ratio) {
+  for (std::size_t j = 0; j < solve.n; ++j)
+    for (std::size_t k = solve.starts[j]; k < solve.starts[j + 1]; ++k) {
+      const std::size_t i = solve.rows[k];
+      values[slot_of_entry(solve, k, i, j)] *= ratio[i] / ratio[j];
+    }
+}
+
 void structured_step(Solve &solve, Step &step, const double &floor) {
   if (solve.structure->solver == Solver::banded)
     solve.table->band_step(solve.call, step, floor);

@@ -41,6 +41,10 @@ Structure *take_structure(Solve &solve, const Request &request, Blocks &blocks, 
 // in the structure's storage.
 void structured_jacobian(Solve &solve, int index, const double *t, const double *y, double *out);
 
+// A Jacobian in the structure's storage into new scaled variables:
+// J_ij times ratio_i / ratio_j (ratio = old scale ./ new).
+void rescale_structured(const Solve &solve, double *values, const double *ratio);
+
 // The engine call of a step in the structure's back end.
 void structured_step(Solve &solve, Step &step, const double &floor);
 

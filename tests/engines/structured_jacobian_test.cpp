@@ -320,6 +320,7 @@ TEST(StructuredJacobian, DegradedPivotsAreFactoredAfresh) {
            std::fabs(b[1] - (2 * d + 1) / det) <= 1e-14 * std::fabs((2 * d + 1) / det);
   };
   ASSERT_TRUE(sparse::factor(*lu, j.data(), w.data(), 1e3));
+  EXPECT_TRUE(sparse::solves_over_factors(*lu));
   EXPECT_TRUE(solves(1e3));
   ASSERT_TRUE(sparse::factor(*lu, j.data(), w.data(), 2e3));
   EXPECT_TRUE(solves(2e3));
@@ -335,6 +336,52 @@ TEST(StructuredJacobian, DegradedPivotsAreFactoredAfresh) {
   EXPECT_FALSE(sparse::factor(*lu, j.data(), w.data(), 1.0));
   ASSERT_TRUE(sparse::factor(*lu, j.data(), w.data(), 3.0));  // and the handle carries on
   EXPECT_TRUE(solves(3.0));
+  kiv_sparse_destroy(lu);
+}
+
+// A W that KLU splits into diagonal blocks (its block triangular form):
+// blocks of 1, 3, 2 and 1 components, full inside, each coupled to the
+// later ones only, with rows and columns shuffled. The solve goes block by
+// block, from the last, through the couplings: W x = b to rounding, after
+// the full factorisation and after refactorisations, by the engine's own
+// solve over KLU's factors (not klu_solve, which it falls back on).
+TEST(StructuredJacobian, ABlockTriangularWIsSolvedBlockByBlock) {
+  constexpr kiv_int n = 7;
+  const int block_of[n] = {0, 1, 1, 1, 2, 2, 3};
+  const kiv_int shuffled[n] = {3, 6, 0, 5, 1, 4, 2};
+  std::vector<std::vector<double>> a(n, std::vector<double>(n, 0.0));
+  for (kiv_int i = 0; i < n; ++i)
+    for (kiv_int j = 0; j < n; ++j)
+      if (i != j && block_of[i] <= block_of[j] && (block_of[i] == block_of[j] || (i + j) % 2 == 1))
+        a[shuffled[i]][shuffled[j]] = 1.0 + 0.25 * static_cast<double>(i) - 0.125 * static_cast<double>(j);
+  Index colptr = {0}, rowind;
+  Vec j;
+  for (kiv_int c = 0; c < n; ++c) {
+    for (kiv_int r = 0; r < n; ++r)
+      if (a[r][c] != 0) {
+        rowind.push_back(r);
+        j.push_back(a[r][c]);
+      }
+    colptr.push_back(static_cast<kiv_int>(rowind.size()));
+  }
+  kiv_sparse *lu = kiv_sparse_create(n, colptr.data(), rowind.data());
+  ASSERT_NE(lu, nullptr);
+  Vec w(rowind.size() + n);
+  for (double d : {0.5, 0.75, 3.0}) {
+    ASSERT_TRUE(sparse::factor(*lu, j.data(), w.data(), d));
+    EXPECT_TRUE(sparse::solves_over_factors(*lu));
+    Vec b(n), x(n);
+    for (kiv_int i = 0; i < n; ++i) b[i] = x[i] = 1.0 + static_cast<double>(i * i % 5);
+    sparse::solve(*lu, x.data());
+    for (kiv_int r = 0; r < n; ++r) {
+      double wx = d * x[r], size = std::fabs(d * x[r]);
+      for (kiv_int c = 0; c < n; ++c) {
+        wx -= a[r][c] * x[c];
+        size += std::fabs(a[r][c] * x[c]);
+      }
+      EXPECT_LE(std::fabs(wx - b[r]), 1e-14 * size) << "d = " << d << ", row " << r;
+    }
+  }
   kiv_sparse_destroy(lu);
 }
 

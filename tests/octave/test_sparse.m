@@ -21,25 +21,30 @@ function test_sparse (built)
   % problem (N = 100, a band of 21, 5 entries a row): the three back ends
   % with the analytic sparse Jacobian and with JPattern alone take the same
   % steps and end within a few rounding units of the state's size (the LU
-  % of each rounds differently).
+  % of each rounds differently), under the commands' own measure (Eps) and
+  % under ode45's test per component (RelTol, AbsTol: each component's
+  % scale set anew before each step, with W banded or sparse as with W dense).
   [bru, bru_j, bru_x0, bru_p] = brusselator (200);
   [heat, heat_j, heat_x0, heat_p] = heat2d (10);
   cases = {'Brusselator', bru, bru_j, bru_x0, bru_p, 10; '2-D', heat, heat_j, heat_x0, heat_p, 1};
+  tests = {{'Eps', 1e-6}, {'RelTol', 1e-5, 'AbsTol', 1e-8}};
   for c = 1:rows (cases)
     [name, f, j, x0, p, T] = cases{c, :};
     for given = {'J', 'JPattern'}
-      if (strcmp (given{1}, 'J'))
-        args = {{f, j}, [0 T], x0, 'Eps', 1e-6};
-      else
-        args = {f, [0 T], x0, 'Eps', 1e-6, 'JPattern', p};
-      end
-      [~, Xd, ~, ~, ~, sd] = ivpSolve ('ivpStiff', args{:}, 'LinearSolver', 'dense');
-      for s = 2:3
-        [~, X, ~, ~, ~, st] = ivpSolve ('ivpStiff', args{:}, 'LinearSolver', solvers{s});
-        off = max (abs (X(end, :) - Xd(end, :))) / max (abs (Xd(end, :)));
-        tally = check (tally, st.steps == sd.steps && off < 1e-10 && strcmp (st.linear_solver, solvers{s}), ...
-                       '%s, %s, %s: %d steps (dense %d), end %.3g off dense', name, given{1}, solvers{s}, ...
-                       st.steps, sd.steps, off);
+      for t = 1:numel (tests)
+        if (strcmp (given{1}, 'J'))
+          args = [{{f, j}, [0 T], x0}, tests{t}];
+        else
+          args = [{f, [0 T], x0}, tests{t}, {'JPattern', p}];
+        end
+        [~, Xd, ~, ~, ~, sd] = ivpSolve ('ivpStiff', args{:}, 'LinearSolver', 'dense');
+        for s = 2:3
+          [~, X, ~, ~, ~, st] = ivpSolve ('ivpStiff', args{:}, 'LinearSolver', solvers{s});
+          off = max (abs (X(end, :) - Xd(end, :))) / max (abs (Xd(end, :)));
+          tally = check (tally, st.steps == sd.steps && off < 1e-10 && strcmp (st.linear_solver, solvers{s}), ...
+                         '%s, %s, %s, %s: %d steps (dense %d), end %.3g off dense', name, given{1}, ...
+                         tests{t}{1}, solvers{s}, st.steps, sd.steps, off);
+        end
       end
     end
   end
