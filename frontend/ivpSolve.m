@@ -15,17 +15,21 @@ function varargout = ivpSolve (command, fun, tspan, x0, varargin)
 % during the run where the problem changes character, with every option,
 % output, event, output function and sol as for a named method; f is given
 % as for ivpStiff (f, or {f, J, dfdt}, or J as the option Jacobian). It
-% takes a method's tolerances (ode45's: RelTol 1e-3, AbsTol 1e-6): both
-% methods integrate x ./ (AbsTol / RelTol), one scale for the whole run, the
-% pair with its test per component (as Tsit5 and DOP853 named), the
-% Rosenbrock method with its own measure on it (as on the sparse path).
-% Unless Refine is given, each method has its own: 4 on the pair's steps
-% (its extension's values cost nothing), 1 on the stiff method's, as ode15s
-% (each value inside a Rosenbrock step is checked against the engine).
+% takes the pairs' defaults (RelTol 1e-7, AbsTol RelTol max(abs(x0)) / 100,
+% Refine 1: below): both methods integrate x ./ (AbsTol / RelTol), one
+% scale for the whole run, the pair with its test per component (as the
+% pairs named), the Rosenbrock method with its own measure on it (as on the
+% sparse path). With a tolerance given and Refine not, each method has its
+% own Refine: 4 on the pair's steps (its extension's values cost nothing),
+% 1 on the stiff method's, as ode15s (each value inside a Rosenbrock step
+% is checked against the engine).
 %   The methods: the explicit pair for the tolerance, Tsit5 from RelTol 1e-6
-%   up and DOP853 below it (at RelTol 1e-7 and 1e-8 DOP853 took fewer calls
-%   of f for no larger an error on 5 of 6 non-stiff problems, at 1e-6 on 2,
-%   at 1e-5 and above on 1 or none: the benchmark pair_crossover.m); and
+%   up, DOP853 below it down to 1e-9 and Vern9 below that (at RelTol 1e-7
+%   and 1e-8 DOP853 took fewer calls of f for no larger an error than Tsit5
+%   on 5 of 6 non-stiff problems, at 1e-6 on 2, at 1e-5 and above on 1 or
+%   none; Vern9 than DOP853 on none down to 1e-7, on 2 to 4 of 6 from 1e-8
+%   to 1e-12, and the fewest calls at equal accuracy from errors of 1e-8
+%   down on 5 of 6: the benchmarks pair_crossover.m and solve_pairs.m); and
 %   ivpStiff's Rosenbrock engine, its W dense, banded or sparse as
 %   LinearSolver 'auto' decides (sparse from N = 64 with a JPattern or a
 %   sparse J).
@@ -75,10 +79,11 @@ function varargout = ivpSolve (command, fun, tspan, x0, varargin)
 % or, in place of a command, one of three explicit Runge-Kutta pairs that
 % are not commands of their own:
 %@ solve_method_usage
-% A pair takes ode45's tolerances (RelTol 1e-3 and AbsTol 1e-6 when none of
-% Eps, RelTol, AbsTol, Scale and P is given) in its own test per component,
-% |e_i| <= AbsTol_i + RelTol max(|x_i|, |x^_i|) (with Eps, P and Scale:
-% AbsTol = Eps P Scale), and its own interpolant for every value between
+% A pair's defaults are RelTol 1e-7 and AbsTol RelTol max(abs(x0)) / 100
+% (as for the commands, below) and, with neither RelTol nor Eps given,
+% Refine 1 (4 when a tolerance is given, as ode45), in its own test per
+% component, |e_i| <= AbsTol_i + RelTol max(|x_i|, |x^_i|) (with Eps, P and
+% Scale: AbsTol = Eps P Scale), and its own interpolant for every value between
 % steps (outputs, Refine, events, ivpEval); DOP853's costs three calls of f
 % more a step whose inside is asked for, Vern9's four. Without H, the
 % first step is guessed from f at x0 and one call more, as ode45 guesses
@@ -283,7 +288,8 @@ function varargout = ivpSolve (command, fun, tspan, x0, varargin)
 % (before each step the command's state is scaled by max(|x_i|, AbsTol_i /
 % RelTol), so that its own measure with P = 1 is that test).
 %   RelTol       the relative tolerance (default the command's: 1e-7 for
-%                ivpRK, 1e-5 for the others; ode45's is 1e-3)
+%                ivpRK, the pairs and the automatic call, 1e-5 for the
+%                others; ode45's is 1e-3)
 %   AbsTol       the absolute tolerance, a number or N of them (default
 %                RelTol max(abs(x0)) / 100, or RelTol / 100 when x0 is 0)
 % What the defaults promise: the test scales with the state (x0 times any
@@ -292,9 +298,10 @@ function varargout = ivpSolve (command, fun, tspan, x0, varargin)
 % examples, and of x' = -x from x0 = 1e-9 (relative at each output), is
 % within 1e-3 of the truth, relative to each component's largest size, but
 % for one jump (below): at most 6.4e-4 measured (Arenstorf's orbit with
-% ivpRK), 2.3e-4 with the other commands. The rows are at most 6 times
-% ode45's (ode15s's on stiff problems) at its defaults with the other
-% commands, 2.3 to 12 times with ivpRK, a method of order 4 (ode45's own
+% ivpRK), 2.3e-4 with the other commands, 1.5e-4 with the automatic call.
+% The rows are at most 6 times ode45's (ode15s's on stiff problems) at its
+% defaults with the other commands, 0.4 to 2.2 times with the automatic
+% call, 2.3 to 12 times with ivpRK, a method of order 4 (ode45's own
 % output leaves Arenstorf's orbit 170% off, Pleiades 80%). What they do
 % not: the error at the end of a long or unstable run builds up over the
 % steps (compare with a run at a smaller RelTol: with RelTol 1e-6 alone
@@ -664,16 +671,16 @@ end
 % Defaults.
 
 function opts = method_tolerances (opts, given, spec)
-  % A method's own tolerances when none are given (its row: ode45's RelTol
-  % 1e-3 and AbsTol 1e-6); its test per component is then ode45's.
+  % A method's defaults besides those of every run (resolve_defaults): with
+  % no RelTol (nor Eps) given, Refine 1 unless given, as the default
+  % tolerance makes the steps short enough to draw (bench/solve's
+  % defaults_density.m: the automatic call's rows 0.4 to 2.2 times ode45's,
+  % ode15s's on stiff problems); the first step guessed from f.
   if ~isstruct (given)
     given = struct ();
   end
-  if isempty (opts.Eps)
-    opts.Eps = spec.default_reltol;
-  end
-  if isempty (opts.AbsTol) && ~isfield (given, 'Scale') && ~isfield (given, 'P')
-    opts.AbsTol = spec.default_abstol;
+  if isempty (opts.Eps) && isempty (opts.Refine) && ~isfield (given, 'P') && ~isfield (given, 'Scale')
+    opts.Refine = 1;
   end
   if isempty (opts.H)
     opts.H = NaN;    % the driver's guess from f at x0, as ode45's
@@ -927,14 +934,13 @@ function yes = is_auto_call (command, fun)
 end
 
 function spec = auto_spec (list)
-  % The automatic call: F (and J, dfdt) as ivpStiff takes them, a method's
-  % tolerances (ode45's defaults) and, unless Refine is given, each method's
-  % own (0 to the driver: 4 on the pair's steps, 1 on the stiff method's).
+  % The automatic call: F (and J, dfdt) as ivpStiff takes them, the pairs'
+  % default RelTol and, unless Refine is given, each method's own (0 to the
+  % driver: 4 on the pair's steps, 1 on the stiff method's).
   spec = list(strcmp ({list.name}, 'ivpStiff'));
   spec.name = 'auto';
   spec.method = true;
-  spec.default_reltol = 1e-3;
-  spec.default_abstol = 1e-6;
+  spec.solve_reltol = list(strcmp ({list.name}, 'Tsit5')).solve_reltol;
   spec.default_refine = 0;
   spec.failure_advice = '';
   spec.stiff_hint = '';
@@ -1349,10 +1355,11 @@ end
 %! [~, b] = ivpSolve ('ivpRK', @(t, x) -x, [0 1], 1, 'Eps', 1e-6, 'Hmax', 0.25);
 %! assert (a, b);
 %!test
-%! % ode45's own call: the method chosen, here the explicit pair (not stiff).
+%! % ode45's own call: the method chosen, here the explicit pair for the
+%! % default RelTol 1e-7 (not stiff).
 %! [t, x, ~, ~, ~, stats] = ivpSolve (@(t, x) -x, [0 2], 1);
-%! assert (x, exp (-t), 1e-3);
-%! assert (stats.start.method, 'Tsit5');
+%! assert (x, exp (-t), 1e-6);
+%! assert (stats.start.method, 'DOP853');
 %!error <must be a function handle or a function name> ivpSolve ({@(t, x) -x}, [0 1], 1)
 %!error <did you mean RelTol> ivpSolve ('ivpRK', @(t, x) -x, [0 1], 1, 'reltoll', 1e-3)
 

@@ -65,6 +65,7 @@ inline constexpr CommandTable tsit5{
     .solve_layout = "@(t, x) f",
     .solve_usage = tsitouras_usage,
     .default_refine = 4,
+    .solve_reltol = 1e-7,
     .f_alone = true,
     .failure_advice = "; if the problem is stiff, use ivpStiff",
     .stiff_hint = "  (that many evaluations for a smooth solution suggest a stiff problem: try ivpStiff)",
@@ -85,6 +86,7 @@ inline constexpr CommandTable dop853{
     .solve_layout = "@(t, x) f",
     .solve_usage = dormand_prince_usage,
     .default_refine = 4,
+    .solve_reltol = 1e-7,
     .f_alone = true,
     .failure_advice = "; if the problem is stiff, use ivpStiff",
     .stiff_hint = "  (that many evaluations for a smooth solution suggest a stiff problem: try ivpStiff)",
@@ -105,23 +107,22 @@ inline constexpr CommandTable vern9{
     .solve_layout = "@(t, x) f",
     .solve_usage = verner_usage,
     .default_refine = 4,
+    .solve_reltol = 1e-7,
     .f_alone = true,
     .failure_advice = "; if the problem is stiff, use ivpStiff",
     .stiff_hint = "  (that many evaluations for a smooth solution suggest a stiff problem: try ivpStiff)",
 };
 
-// A method: its row, its pair, and ivpSolve's RelTol and AbsTol when
-// neither Eps, RelTol, AbsTol, Scale nor P is given (ode45's).
+// A method: its row and its pair.
 struct Method {
   const CommandTable *row;
   const PairTable *pair;
-  double default_reltol, default_abstol;
 };
 
 inline constexpr Method all[] = {
-    {&tsit5, &tsit5_pair, 1e-3, 1e-6},
-    {&dop853, &dop853_pair, 1e-3, 1e-6},
-    {&vern9, &vern9_pair, 1e-3, 1e-6},
+    {&tsit5, &tsit5_pair},
+    {&dop853, &dop853_pair},
+    {&vern9, &vern9_pair},
 };
 
 // The pair of a row, or null for a command.

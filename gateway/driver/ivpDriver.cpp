@@ -31,7 +31,6 @@
 #include <cstring>
 #include <functional>
 #include <iterator>
-#include <limits>
 #include <new>
 #include <string_view>
 
@@ -55,12 +54,12 @@ namespace {
 // may be left out, whether B comes first, and the layout its messages show;
 // and how the help texts list it, which the help tests compare.
 // A method (methods.h) has the same fields, with its own extension (method
-// true) and its default RelTol and AbsTol (NaN for a command).
+// true).
 mxArray *command_list(std::size_t count, const CommandTable *(*row)(std::size_t)) {
   const char *names[] = {"name",    "labels",   "forms",  "optional",  "leading_matrix",
                          "layout",  "summary",  "category", "usage",   "interpolant_trusted",
                          "default_refine", "f_alone", "jacobian", "failure_advice", "stiff_hint",
-                         "method", "default_reltol", "default_abstol", "step_reals",
+                         "method", "step_reals",
                          "structured", "solve_reltol"};
   mxArray *list = mxCreateStructMatrix(1, count, std::size(names), names);
   for (std::size_t c = 0; c < count; ++c) {
@@ -69,8 +68,6 @@ mxArray *command_list(std::size_t count, const CommandTable *(*row)(std::size_t)
     for (const methods::Method &m : methods::all)
       if (m.row == &table) method = &m;
     mxSetField(list, c, "method", mxCreateLogicalScalar(method != nullptr));
-    mxSetField(list, c, "default_reltol", mxCreateDoubleScalar(method ? method->default_reltol : std::numeric_limits<double>::quiet_NaN()));
-    mxSetField(list, c, "default_abstol", mxCreateDoubleScalar(method ? method->default_abstol : std::numeric_limits<double>::quiet_NaN()));
     // The reals a solution keeps of each step of a method, for N = 1 and 2.
     mxArray *reals = mxCreateDoubleMatrix(1, 2, mxREAL);
     for (int k = 0; k < 2 && method; ++k) mxGetPr(reals)[k] = static_cast<double>(method->pair->engine_work(k + 1));

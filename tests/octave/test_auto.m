@@ -61,12 +61,16 @@ function test_auto (built)
   tally = check (tally, numel (te) >= 3 && max (abs (xe(:, 1))) < 1e-8, ...
                  'Van der Pol''s crossings: %d found, x1 there up to %g', numel (te), max (abs (xe(:, 1))));
 
-  % Each method's own Refine when none is given: 4 points a step of the
-  % pair (its extension), 1 a step of the stiff method; one given, for all.
+  % Refine when none is given: 1 at the default tolerance; with a
+  % tolerance given, each method's own, 4 points a step of the pair (its
+  % extension), 1 a step of the stiff method; one given, for all.
   [t, ~, ~, ~, ~, stats] = ivpSolve (vdp, [0 3000], [2; 0]);
+  tally = check (tally, numel (t) - 1 == stats.steps, 'the default Refine: %d outputs after t0 for %d steps', ...
+                 numel (t) - 1, stats.steps);
+  [t, ~, ~, ~, ~, stats] = ivpSolve (vdp, [0 3000], [2; 0], 'RelTol', 1e-5);
   steps = stats.method_steps;
   tally = check (tally, numel (t) - 1 == 4 * steps.nonstiff + steps.stiff && steps.nonstiff > 0, ...
-                 'the default Refine: %d outputs after t0 for %d pair and %d stiff steps', numel (t) - 1, ...
+                 'Refine with RelTol given: %d outputs after t0 for %d pair and %d stiff steps', numel (t) - 1, ...
                  steps.nonstiff, steps.stiff);
   [t, ~, ~, ~, ~, stats] = ivpSolve (vdp, [0 3000], [2; 0], 'Refine', 2);
   tally = check (tally, numel (t) - 1 == 2 * stats.steps, 'Refine 2: %d outputs after t0 for %d steps', ...
@@ -102,11 +106,11 @@ function test_auto (built)
   m = 100;
   pattern = spdiags (ones (2 * m, 5), -2:2, 2 * m, 2 * m);
   starts = {
-    'rotation, RelTol 1e-3', {rotation, [0 10], [1; 0]}, 'Tsit5', 'dense'
+    'rotation, RelTol 1e-3', {rotation, [0 10], [1; 0], 'RelTol', 1e-3}, 'Tsit5', 'dense'
     'rotation, RelTol 1e-9', {rotation, [0 10], [1; 0], 'RelTol', 1e-9}, 'DOP853', 'dense'
     'Van der Pol mu = 1000', {vdp, [0 3000], [2; 0]}, 'ivpStiff', 'dense'
     'Robertson', {@robertson_t, [0 40], [1; 0; 0], 'RelTol', 1e-4, 'AbsTol', 1e-8}, 'ivpStiff', 'dense'
-    'Brusselator N = 200, JPattern', {@brusselator_rhs, [0 10], repmat([1; 3], m, 1), 'JPattern', pattern}, ...
+    'Brusselator N = 200, JPattern', {@brusselator_rhs, [0 10], repmat([1; 3], m, 1), 'JPattern', pattern, 'RelTol', 1e-3}, ...
     'ivpStiff', 'sparse'
   };
   for i = 1:rows (starts)
@@ -229,7 +233,7 @@ function test_auto (built)
   % Stats 'on' prints the start and every switch with its reason.
   text = evalc ('[~, ~] = ivpSolve (vdp, [0 3000], [2; 0], ''Stats'', ''on'');');
   tally = check (tally, ~isempty (strfind (text, 'started with ivpStiff')) && ...
-                 numel (strfind (text, ' to ivpStiff: ')) >= 2 && numel (strfind (text, ' to Tsit5: ')) >= 2, ...
+                 numel (strfind (text, ' to ivpStiff: ')) >= 2 && numel (regexp (text, ' to (Tsit5|DOP853|Vern9): ')) >= 2, ...
                  'Stats on: the start and the switches not printed: %s', text);
 
   % What is not a call of either form is refused in ivpSolve's words.

@@ -348,7 +348,7 @@ function [message, id] = message_of (run)
   message = '(no error)';
   id = '';
   try
-    run ();
+    [~] = run ();   % an output, so that no run draws (no graphics in some builds)
   catch err
     message = err.message;
     id = err.identifier;

@@ -125,15 +125,19 @@ function test_pairs (built)
                    '%s: sol names the method %s', p.name, sol.solver);
   end
 
-  % Defaults and options: ode45's tolerances and Refine 4, AbsTol a
+  % Defaults and options: RelTol 1e-7 and AbsTol RelTol max|x0| / 100 with
+  % Refine 1 when no tolerance is given, Refine 4 when one is, AbsTol a
   % component, NonNegative, MaxSteps, Stats.
   for p = pairs
-    [t1, x1, ~, ~, ~, s1] = ivpSolve (p.name, @(t, x) -x, [0 3], 1);
-    [t2, x2] = ivpSolve (p.name, @(t, x) -x, [0 3], 1, 'RelTol', 1e-3, 'AbsTol', 1e-6);
-    tally = check (tally, isequal (t1, t2) && isequal (x1, x2), '%s: the defaults are not RelTol 1e-3, AbsTol 1e-6', ...
-                   p.name);
+    [t1, x1, ~, ~, ~, s1] = ivpSolve (p.name, @(t, x) -x, [0 3], 4);
+    [t2, x2] = ivpSolve (p.name, @(t, x) -x, [0 3], 4, 'RelTol', 1e-7, 'AbsTol', 4e-9, 'Refine', 1);
+    tally = check (tally, isequal (t1, t2) && isequal (x1, x2), ...
+                   '%s: the defaults are not RelTol 1e-7, AbsTol 1e-7 max|x0| / 100, Refine 1', p.name);
+    tally = check (tally, numel (t1) == s1.steps + 1, '%s: %d outputs for %d steps, not Refine 1', p.name, ...
+                   numel (t1), s1.steps);
+    [t1, ~, ~, ~, ~, s1] = ivpSolve (p.name, @(t, x) -x, [0 3], 1, 'RelTol', 1e-3);
     tally = check (tally, rem (numel (t1) - 1, 4) == 0 && numel (t1) == 4 * s1.steps + 1, ...
-                   '%s: %d outputs for %d steps, not Refine 4', p.name, numel (t1), s1.steps);
+                   '%s: with RelTol given, %d outputs for %d steps, not Refine 4', p.name, numel (t1), s1.steps);
     % A component of 1e-8 measured against its own AbsTol.
     decay = @(t, x) [-x(1); -2 * x(2)];
     [t, X] = ivpSolve (p.name, decay, [0 2], [1; 1e-8], 'RelTol', 1e-8, 'AbsTol', [1e-10; 1e-18]);
