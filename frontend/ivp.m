@@ -13,7 +13,7 @@
 %@ command_summaries
 %
 % And three explicit pairs that ivpSolve takes by name as it takes the commands
-% (ode45's tolerances by default, their own interpolants between steps):
+% (RelTol 1e-7 by default, their own interpolants between steps):
 %@ method_summaries
 %
 % Which command for which problem: non-stiff, ivpRK (fewer calls of f:
