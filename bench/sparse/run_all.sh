@@ -41,6 +41,10 @@ echo "## ivpSolve on the 2-D problem at N = 3025 (m = 55)"
 octave-cli --no-window-system --eval "addpath ('$build/em64t_ilp64'); addpath ('$here'); addpath ('$here/../problems');
   versus_solve ('heat2d', 55)" 2>&1 | grep '^|'
 echo
+echo "## The check over JPattern, and ivpStiffA"
+octave-cli --no-window-system --eval "addpath ('$build/em64t_ilp64'); addpath ('$here'); addpath ('$here/../problems');
+  versus_solve ('brusselator', 1600, [], [], 7); versus_solve ('heat2d', [32 55], [], [], 7)" 2>&1 | grep '^|'
+echo
 echo "## Where an ivpSolve run's time goes"
 "$here/profile_solve.sh" "$build" 10
 echo

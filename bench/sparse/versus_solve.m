@@ -3,8 +3,10 @@ function versus_solve (problem, points, solve_eps, peer_tol, repeats, lsode_upto
   % ivpSolve('ivpStiff', ...) on PROBLEM ('brusselator': M = POINTS, N = 2M,
   % [0, 10]; 'heat2d': m = POINTS, N = m^2, [0, 1]; as versus_ode15s) with
   % the analytic sparse Jacobian (its W banded or sparse as ivpSolve
-  % chooses) and with JPattern alone (the Jacobian by differences over its
-  % column groups), beside Octave's ode15s with the sparse Jacobian
+  % chooses), with JPattern alone (the Jacobian by differences over its
+  % column groups), and as ivpSolve('ivpStiffA', ...) with the sparse
+  % Jacobian (both problems are autonomous: the same method without df/dt,
+  % which ivpStiff forms by a difference of f a step), beside Octave's ode15s with the sparse Jacobian
   % function, ode23s with it, and lsode with the Jacobian made full (up to
   % N = LSODE_UPTO: it factors dense), side by side in this process. Each
   % run: the median time of REPEATS, steps, calls of f and J, KLU's
@@ -49,7 +51,7 @@ function versus_solve (problem, points, solve_eps, peer_tol, repeats, lsode_upto
     T = 10;
   end
   sizes = zeros (size (points));
-  solve_times = NaN (2, numel (solve_eps), numel (points));
+  solve_times = NaN (3, numel (solve_eps), numel (points));
   peer_times = NaN (3, numel (peer_tol), numel (points));
   fprintf (['| N | solver | tolerance | steps | f calls | J calls | factorisations | error at T | time (s) | ' ...
             'ode15s at that error (s) | time / ode15s |\n']);
@@ -101,21 +103,27 @@ function versus_solve (problem, points, solve_eps, peer_tol, repeats, lsode_upto
       end
     end
 
-    for given = 1:2
+    for given = 1:3
       for k = 1:numel (solve_eps)
+        command = 'ivpStiff';
         if given == 1
           fun = {rhs, jac};
           extra = {};
           name = 'ivpSolve, sparse J';
-        else
+        elseif given == 2
           fun = rhs;
           extra = {'JPattern', pattern};
           name = 'ivpSolve, JPattern';
+        else
+          command = 'ivpStiffA';
+          fun = {@(x) rhs(0, x), @(x) jac(0, x)};
+          extra = {};
+          name = 'ivpSolve (ivpStiffA), sparse J';
         end
         times = zeros (1, repeats);
         for r = 1:repeats
           tic;
-          [~, X, ~, ~, ~, st] = ivpSolve ('ivpStiff', fun, [0 T], x0, 'Eps', solve_eps(k), extra{:});
+          [~, X, ~, ~, ~, st] = ivpSolve (command, fun, [0 T], x0, 'Eps', solve_eps(k), extra{:});
           times(r) = toc;
         end
         err = max (abs (X(end, :).' - reference)) / scale;
@@ -138,8 +146,8 @@ function versus_solve (problem, points, solve_eps, peer_tol, repeats, lsode_upto
   if nnz (from) >= 2
     fprintf ('\n| solver | tolerance | time grows like N^ (N = %d to %d) |\n|---|---|---|\n', ...
              min (sizes(from)), max (sizes(from)));
-    names = {'ivpSolve, sparse J', 'ivpSolve, JPattern'};
-    for given = 1:2
+    names = {'ivpSolve, sparse J', 'ivpSolve, JPattern', 'ivpSolve (ivpStiffA), sparse J'};
+    for given = 1:3
       for k = 1:numel (solve_eps)
         fprintf ('| %s | Eps %.0e | %s |\n', names{given}, solve_eps(k), ...
                  number_or_dash (slope (sizes(from), squeeze (solve_times(given, k, from))), '%.2f'));

@@ -299,9 +299,14 @@ std::int64_t structured_check(Solve &solve, double t, const double *y, double si
   std::size_t *const covered = blocks.take<std::size_t>(n);  // the group +1 that last had row i
   std::size_t *const members = blocks.take<std::size_t>(n);  // a group's columns
   const int jacobian = solve.table->jacobian_index;
-  const std::int64_t before = solve.fd_count;
-  engine_request(solve.call, jacobian, &t, y, jac);
-  std::int64_t used = solve.fd_count - before;  // differences, with JPattern alone
+  const Function &fj = solve.functions[jacobian];
+  // With JPattern alone the pattern's Jacobian is the check's own central
+  // differences over the groups: the run's forward differences step by the
+  // floor of the error measure (Eps P 2^-26 at x = 0), whose rounding in f
+  // is beyond this check's measure, and they would cost a Jacobian more.
+  const bool differences = fj.given == Given::nothing;
+  if (!differences) engine_request(solve.call, jacobian, &t, y, jac);
+  std::int64_t used = 0;
   const double cube_root_u = std::cbrt(std::numeric_limits<double>::epsilon());
   for (std::size_t j = 0; j < n; ++j) {
     const double d = cube_root_u * std::fmax(std::fabs(y[j]), sigma);
@@ -340,6 +345,10 @@ std::int64_t structured_check(Solve &solve, double t, const double *y, double si
       }
     }
   }
+  if (differences)
+    for (std::size_t j = 0; j < n; ++j)
+      for (std::size_t k = solve.starts[j]; k < solve.starts[j + 1]; ++k)
+        jac[slot_of_entry(solve, k, solve.rows[k], j)] = diff[k];
   for (std::size_t j = 0; j < n; ++j)
     for (std::size_t k = solve.starts[j]; k < solve.starts[j + 1]; ++k) {
       const std::size_t i = solve.rows[k];
@@ -373,7 +382,6 @@ std::int64_t structured_check(Solve &solve, double t, const double *y, double si
       missed = i;
     }
   }
-  const Function &fj = solve.functions[jacobian];
   char where[176];
   if (fj.given == Given::nothing || solve.structure->from_jpattern)
     std::snprintf(where, sizeof where, "JPattern");
@@ -406,7 +414,7 @@ std::int64_t structured_check(Solve &solve, double t, const double *y, double si
                   off * solve.s[i] + 0.0,
                   size * solve.s[i] + 0.0);
   };
-  if (worst_k != none && fj.given != Given::nothing) {
+  if (worst_k != none && !differences) {
     // A column whose group-mate moves the same row where the pattern has no
     // entry looks like a wrong entry: the column alone tells them apart.
     central(&worst_j, 1);

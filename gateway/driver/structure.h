@@ -49,7 +49,8 @@ void rescale_structured(const Solve &solve, double *values, const double *ratio)
 void structured_step(Solve &solve, Step &step, const double &floor);
 
 // CheckJacobian over the pattern's column groups (check_jacobian's
-// measure): the Jacobian against central differences on the pattern; a row
+// measure): the Jacobian against central differences on the pattern (with
+// JPattern alone, those differences are the pattern's Jacobian); a row
 // that a group moves where the pattern has no entry (its column found by
 // halving the group); a wrong-looking entry that its column alone clears (a
 // group-mate's missing entry); and every row against one central difference

@@ -154,6 +154,34 @@ function test_sparse (built)
   [text, id] = lastwarn ();
   tally = check (tally, strcmp (id, 'ivp:solve:jacobian') && ! isempty (strfind (text, 'misses a nonzero')), ...
                  'a pattern that misses an entry of J: %s', text);
+  % JPattern alone, exact, at x0 = 0 (the 2-D problem at N = 1024, the
+  % Brusselator at N = 200): silent at every tolerance, though the run's
+  % own differences there move x by Eps 2^-26 alone and round off in f
+  % beyond the check's measure; and one entry taken out of the 2-D pattern
+  % is still named by its row and column.
+  [heat, ~, heat_x0, heat_p] = heat2d (32);
+  exact = {'2-D', heat, heat_x0, heat_p; 'Brusselator', bru, bru_x0, bru_p};
+  tolerances = {{'Eps', 1e-6}, {'Eps', 1e-12}, {'RelTol', 1e-6, 'AbsTol', 1e-6}};
+  for c = 1:rows (exact)
+    for k = 1:numel (tolerances)
+      lastwarn ('');
+      [~, ~, ~, ~, ~, st] = ivpSolve ('ivpStiff', exact{c, 2}, [0 1e-3], exact{c, 3}, tolerances{k}{:}, ...
+                                      'JPattern', exact{c, 4});
+      [text, id] = lastwarn ();
+      tally = check (tally, isempty (id) && st.check_evaluations > 0, ...
+                     'exact JPattern, %s, %s %g: %s (%d calls)', exact{c, 1}, tolerances{k}{1:2}, text, ...
+                     st.check_evaluations);
+    end
+  end
+  missing = heat_p;
+  missing(610, 642) = false;
+  for k = 1:numel (tolerances)
+    lastwarn ('');
+    [~, ~] = ivpSolve ('ivpStiff', heat, [0 1e-3], heat_x0, tolerances{k}{:}, 'JPattern', missing);
+    [text, id] = lastwarn ();
+    tally = check (tally, strcmp (id, 'ivp:solve:jacobian') && ! isempty (strfind (text, 'give entry (610, 642) = 1089,')), ...
+                   '2-D pattern without (610, 642), %s %g: %s', tolerances{k}{1:2}, text);
+  end
 
   % Refusals with ivpSolve's messages: a result of the wrong size, sparse
   % or full; a nonzero outside the pattern of a sparse W; LinearSolver not
