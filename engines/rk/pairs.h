@@ -49,8 +49,9 @@ struct Controller {
 //   Solving ODE I, 2nd ed., section II.4, (4.13) and the text after it (facmin
 //   0.2, facmax 10, as in Hairer's DOPRI5), and no growth after a rejection
 //   (ibid., as in DOPRI5 and DOP853).
-// - safety 0.6 (Hairer's codes 0.9, ode45 0.8): chosen by measure on
-//   bench/pairs' six problems with the three pairs: the calls at equal
+// - safety 0.6 (Hairer's codes 0.9, Octave's ode45 0.38^(1/5) = 0.82): chosen
+//   by measure (bench/pairs/controller_study.m) on bench/pairs' six problems
+//   with the three pairs: the calls at equal
 //   accuracy fall with the safety factor from 0.9 (more rejected tries) to
 //   0.6 and rise again below it; a PI controller (Gustafsson; beta 0.02 to
 //   0.08 with safety 0.7 or 0.9, as DOPRI5's beta 0.04) and an RMS norm (as
