@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: BSD-3-Clause
-// What the embedded pairs (SRKTS5, SRKDP8) share: the error measure against
+// What the embedded pairs (SRKTS5, SRKDP8, SRKVN9) share: the error measure against
 // per-component tolerances, the step controller, and the layout of the end of
 // their work arrays.
 #pragma once
@@ -32,19 +32,54 @@ inline double weighted_error(const kiv_int &n, const double *estimate, const dou
   return m;
 }
 
-// The standard controller on that measure (accepted at m <= 1): the next
-// step is h times 0.7 m^(-1/(q+1)), q + 1 the order of the estimate in h,
-// held to [0.2, 10] after an accepted first try and to [0.2, 0.9] after a
-// rejection; after a rejection in the same call the accepted step is not
-// grown. A try whose estimate or state is not finite shrinks by 0.2.
-// Growth is capped at |Hmax| (or the accepted step, if that is longer);
-// rejections stop at the floor |Hmin|, where one more rejection fails.
-// The safety factor 0.7 (rather than the usual 0.9) was chosen by measure:
-// on the benchmark's problems it cuts the rejected tries (30 to 40 in 100
-// steps at 0.9) and so the calls at equal accuracy by 4 to 30% for both
-// pairs; a PI controller (Gustafsson's 0.7/k, 0.4/k) gained less.
-inline constexpr control::ErrorBased controller(int estimate_order) {
-  return {control::AtBound::passes, 1.0 / (estimate_order + 1), 0.7, 0.2, 0.9, 0.2, 10.0, 0.2};
+// The pairs' one step controller on that measure (accepted at m <= 1): the
+// next step is h times safety m^(-1/(q+1)), q + 1 the order of the estimate
+// in h, held to [least, most]; an accepted try after a rejection in the same
+// call does not grow the step (it may shrink it). A rejected try shrinks by
+// the same rule, at most to `least`; a try whose estimate or state is not
+// finite shrinks by `least`. Growth is capped at |Hmax| (or the accepted
+// step, if that is longer); rejections stop at the floor |Hmin|, where one
+// more rejection fails.
+struct Controller {
+  double exponent;  // 1/(q+1)
+};
+
+// The constants, all in one place.
+// - exponent 1/(q+1) and the limits [0.2, 10]: Hairer, Norsett and Wanner,
+//   Solving ODE I, 2nd ed., section II.4, (4.13) and the text after it (facmin
+//   0.2, facmax 10, as in Hairer's DOPRI5), and no growth after a rejection
+//   (ibid., as in DOPRI5 and DOP853).
+// - safety 0.6 (Hairer's codes 0.9, Octave's ode45 0.38^(1/5) = 0.82): chosen
+//   by measure (bench/pairs/controller_study.m) on bench/pairs' six problems
+//   with the three pairs: the calls at equal
+//   accuracy fall with the safety factor from 0.9 (more rejected tries) to
+//   0.6 and rise again below it; a PI controller (Gustafsson; beta 0.02 to
+//   0.08 with safety 0.7 or 0.9, as DOPRI5's beta 0.04) and an RMS norm (as
+//   Hairer's) both cost more calls at equal accuracy there.
+inline constexpr double safety = 0.6;
+inline constexpr double least = 0.2;
+inline constexpr double most = 10.0;
+
+inline constexpr Controller controller(int estimate_order) { return {1.0 / (estimate_order + 1)}; }
+
+// What control::take_step asks of a policy (found by argument-dependent lookup).
+inline control::Decision after_try(const Controller &p, const control::Marks &marks, const control::Try &t,
+                                   double, double h, double hmin, double hmax) {
+  using namespace control;
+  if (t.usable && !(t.m > 1)) {
+    double f = t.m > 0 ? safety * std::pow(t.m, -p.exponent) : most;
+    f = std::isnan(f) ? least : std::clamp(f, least, most);
+    if (!marks.first_try) f = std::min(f, 1.0);
+    return {Verdict::accept, capped(h * f, h, hmax, Cap::hmax_or_accepted), false};
+  }
+  if (marks.floor_try) return {Verdict::fail, h, true};
+  double f = least;
+  if (t.usable) {
+    f = safety * std::pow(t.m, -p.exponent);
+    f = std::isnan(f) ? least : std::clamp(f, least, 1.0);
+  }
+  const Reduced next = reduce_to_floor(h, f, hmin);
+  return {Verdict::retry, next.h, next.at_floor};
 }
 
 // Slot k of N reals.
