@@ -163,10 +163,13 @@ namespace {
 
 // The rate of decay of J's dominant mode at (t, y): rho(J) by the power
 // iteration, no more than -v'Jv of its last unit vector v (one call of F
-// more). A mode that grows or oscillates (Arenstorf's orbit near the moon:
-// rho(J) 236 from a pair of real eigenvalues of both signs) is none: the
-// steps must follow it with either method.
-double decay(Solve &solve, double t, const double *y, const double *f0, double *scratch) {
+// more). A mode that grows or oscillates is none: the steps must follow it
+// with either method. Where that rate reaches `stiff_rate` (the start would
+// be stiff), also the fastest growth (growth_rate, `look_iterations` calls
+// more): a mode growing at half the rate or more (Arenstorf's orbit near the
+// moon: eigenvalues +-315, where -v'Jv alone read 294) makes it 0.
+double decay(Solve &solve, double t, const double *y, const double *f0, double stiff_rate,
+             const switching::Thresholds &th, double *scratch) {
   const std::size_t n = solve.n;
   double *const v = scratch + 3 * n, *const xp = scratch + 4 * n, *const fp = scratch + 5 * n;
   auto f = [&](const double *x, double *fx) { slope(solve, t, x, fx); };
@@ -179,20 +182,26 @@ double decay(Solve &solve, double t, const double *y, const double *f0, double *
   slope(solve, t, xp, fp);
   double quotient = 0;
   for (std::size_t i = 0; i < n; ++i) quotient += v[i] * (fp[i] - f0[i]) / d;
-  return std::fmin(rho, std::fmax(0.0, -quotient));
+  const double rate = std::fmin(rho, std::fmax(0.0, -quotient));
+  if (rate < stiff_rate) return rate;
+  const double growth = switching::growth_rate(f, n, y, f0, rho, look_iterations, scratch);
+  return growth >= th.growth_fraction * rho ? 0 : rate;
 }
 
-// The decay rate times the span, at (t0, y0) and at the point a first step
-// h0 of Euler's reaches (a problem at rest at t0, as Robertson's kinetics,
-// shows its stiffness there): the larger.
-double look(Solve &solve, double t0, const double *y0, const double *f0, double h0, Blocks &blocks) {
+// The decay rate times the span, at (t0, y0) and, unless that already makes
+// the start stiff (`stiff_rate`), at the point a first step h0 of Euler's
+// reaches (a problem at rest at t0, as Robertson's kinetics, shows its
+// stiffness there): the larger.
+double look(Solve &solve, double t0, const double *y0, const double *f0, double h0, double stiff_rate,
+            const switching::Thresholds &th, Blocks &blocks) {
   const std::size_t n = solve.n;
   double *const scratch = blocks.take<double>(6 * n);
   double *const y1 = blocks.take<double>(n), *const f1 = blocks.take<double>(n);
-  const double at_start = decay(solve, t0, y0, f0, scratch);
+  const double at_start = decay(solve, t0, y0, f0, stiff_rate, th, scratch);
+  if (at_start >= stiff_rate) return at_start * std::fabs(solve.span);
   for (std::size_t i = 0; i < n; ++i) y1[i] = y0[i] + h0 * f0[i];
   slope(solve, t0 + h0, y1, f1);
-  const double ahead = decay(solve, t0 + h0, y1, f1, scratch);
+  const double ahead = decay(solve, t0 + h0, y1, f1, stiff_rate, th, scratch);
   return std::fmax(at_start, ahead) * std::fabs(solve.span);
 }
 
@@ -242,11 +251,14 @@ void choose(AutoRun &a, const Request &request, Solve &solve, const PairChoice &
   double boundary = 0;
   pc.stiffness(&nn, &request.eps, nullptr, pair_work, nullptr, &boundary);
   const switching::Costs costs{boundary, pc.calls, stiff_calls(solve)};
-  a.rho_span = look(solve, request.t0, y0, f0, h0, blocks);
+  const switching::Thresholds th;
   const int jac = solve.table->jacobian_index;
-  const switching::Start start{static_cast<std::int64_t>(n), solve.functions[jac].given != Given::nothing,
-                               solve.structure != nullptr, request.eps, a.rho_span};
-  a.choice = switching::choose_start(start, costs);
+  switching::Start start{static_cast<std::int64_t>(n), solve.functions[jac].given != Given::nothing,
+                         solve.structure != nullptr, request.eps, -1};
+  const double stiff_rate = switching::stiff_rho_span(start, costs, th) / std::fabs(solve.span);
+  a.rho_span = look(solve, request.t0, y0, f0, h0, stiff_rate, th, blocks);
+  start.rho_span = a.rho_span;
+  a.choice = switching::choose_start(start, costs, th);
   a.policy = switching::Policy(a.choice.method, costs);
 }
 
