@@ -37,12 +37,16 @@ function varargout = ivpSolve (command, fun, tspan, x0, varargin)
 %   (its largest eigenvalue magnitude, by 6 power iterations of differences
 %   of f) if it decays at that rate, less if it oscillates or grows (its
 %   Rayleigh quotient), at x0 and a first step of Euler's on (16 calls of
-%   f, the pair's first-step guess included). Stiff when the steps the
+%   f, the pair's first-step guess included; the second point is skipped
+%   where the first already decides). Stiff when the steps the
 %   pair's stability alone would force over the span, that rate times
 %   |tf - t0| / B (B the pair's stability boundary,
 %   3.5 for Tsit5, 6.4 for DOP853), cost 5 times the calls of the
 %   Rosenbrock method's accuracy-limited steps, estimated as
-%   10 RelTol^(-1/5); else the pair.
+%   10 RelTol^(-1/5), and no mode of df/dx grows at half that rate or more
+%   (6 power iterations more, on df/dx + rho(J) I: a mode growing as fast
+%   as the dominant one decays, as on Arenstorf's orbit by the moon, is an
+%   encounter that both methods must follow step by step); else the pair.
 %   The switches, after each accepted step: to the stiff method when 15
 %   steps of the pair (6 unflagged in a row clear the count) have Hairer's
 %   estimate of h |lambda| at half of B or more, and the Rosenbrock method's

@@ -101,6 +101,10 @@ StartChoice choose_start(const Start &start, const Costs &costs, const Threshold
       say("rho(J) times the span %.3g: stability alone would cost the explicit pair %.3g times the calls of the "
           "stiff method",
           start.rho_span, ratio);
+    } else if (start.growing_span > start.rho_span) {
+      say("rho(J) times the span %.3g, with a mode growing at %.3g of its rate or more: an encounter, not "
+          "stiffness",
+          start.growing_span, th.growth_fraction);
     } else {
       say("rho(J) times the span %.3g: the explicit pair's stable steps cost %.3g of the stiff method's calls",
           start.rho_span, ratio);

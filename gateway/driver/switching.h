@@ -85,8 +85,8 @@ struct Thresholds {
   // rate, so the stiff method's steps are as short as the pair's); its look
   // (rho span 5.0e3) called it stiff at RelTol 1e-3, and the run took 746
   // calls of F, switching to Tsit5 after 20 steps, where Tsit5 takes 386.
-  // The stiff problems' fastest growth is 0 to 1e-4 of their decay (HIRES,
-  // Robertson, Van der Pol mu = 1000: bench/auto/start_choice.m).
+  // The stiff starts keep their choice (HIRES, Robertson, Van der Pol
+  // mu = 1000, whose modes decay or stay nearly constant: start_choice.m).
   double growth_fraction = 0.5;
   std::int64_t sparse_from = 100;    // N from which a JPattern takes the sparse path
 };
@@ -130,6 +130,7 @@ struct Start {
   bool pattern = false;   // the user gave a JPattern
   double rtol = 1e-3;
   double rho_span = -1;   // rho(J) at t0 times the span (spectral_radius); < 0: not looked
+  double growing_span = -1;  // a decay rate times the span not counted: a mode grows as fast
 };
 
 struct StartChoice {
