@@ -163,12 +163,15 @@ TEST(SwitchingStart, FromWhatTheUserGivesAndTheLook) {
       {"look, loose", {2, false, false, 1e-3, 2000}, Method::stiff, false},
       {"look, tight", {2, false, false, 1e-9, 2000}, Method::nonstiff, false},
       {"stiff look, large pattern", {1000, false, true, 1e-6, 1e8}, Method::stiff, true},
+      // Arenstorf by the moon: the decay not counted, a mode grows as fast.
+      {"a growing mode", {4, false, false, 1e-3, 0, 5e3}, Method::nonstiff, false},
   };
   for (const Case &c : cases) {
     const StartChoice s = choose_start(c.start, costs);
     EXPECT_EQ(s.method, c.method) << c.name << ": " << s.reason;
     EXPECT_EQ(s.sparse, c.sparse) << c.name;
     EXPECT_GT(std::strlen(s.reason), 10u) << c.name;
+    EXPECT_EQ(std::strstr(s.reason, "encounter") != nullptr, c.start.growing_span > 0) << c.name << ": " << s.reason;
   }
 }
 
