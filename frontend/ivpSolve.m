@@ -23,11 +23,12 @@ function varargout = ivpSolve (command, fun, tspan, x0, varargin)
 % own Refine: 4 on the pair's steps (its extension's values cost nothing),
 % 1 on the stiff method's, as ode15s (each value inside a Rosenbrock step
 % is checked against the engine).
-%   The methods: the explicit pair for the tolerance, Tsit5 from RelTol 1e-6
-%   up, DOP853 below it down to 1e-9 and Vern9 below that (at RelTol 1e-7
+%   The methods: the explicit pair for the tolerance, Tsit5 above RelTol
+%   1e-6, DOP853 from it down to 1e-9 and Vern9 below that (at RelTol 1e-7
 %   and 1e-8 DOP853 took fewer calls of f for no larger an error than Tsit5
-%   on 5 of 6 non-stiff problems, at 1e-6 on 2, at 1e-5 and above on 1 or
-%   none; Vern9 than DOP853 on none down to 1e-7, on 2 to 4 of 6 from 1e-8
+%   on 5 of 6 non-stiff problems, at 1e-6 on 2 but at the error Tsit5
+%   reaches there it was the faster on 5, at 1e-5 and above on 1 or none
+%   for no larger an error; Vern9 than DOP853 on none down to 1e-7, on 2 to 4 of 6 from 1e-8
 %   to 1e-12, and the fewest calls at equal accuracy from errors of 1e-8
 %   down on 5 of 6: the benchmarks pair_crossover.m and solve_pairs.m); and
 %   ivpStiff's Rosenbrock engine, its W dense, banded or sparse as
@@ -37,12 +38,16 @@ function varargout = ivpSolve (command, fun, tspan, x0, varargin)
 %   (its largest eigenvalue magnitude, by 6 power iterations of differences
 %   of f) if it decays at that rate, less if it oscillates or grows (its
 %   Rayleigh quotient), at x0 and a first step of Euler's on (16 calls of
-%   f, the pair's first-step guess included). Stiff when the steps the
+%   f, the pair's first-step guess included; the second point is skipped
+%   where the first already decides). Stiff when the steps the
 %   pair's stability alone would force over the span, that rate times
 %   |tf - t0| / B (B the pair's stability boundary,
 %   3.5 for Tsit5, 6.4 for DOP853), cost 5 times the calls of the
 %   Rosenbrock method's accuracy-limited steps, estimated as
-%   10 RelTol^(-1/5); else the pair.
+%   10 RelTol^(-1/5), and no mode of df/dx grows at half that rate or more
+%   (6 power iterations more, on df/dx + rho(J) I: a mode growing as fast
+%   as the dominant one decays, as on Arenstorf's orbit by the moon, is an
+%   encounter that both methods must follow step by step); else the pair.
 %   The switches, after each accepted step: to the stiff method when 15
 %   steps of the pair (6 unflagged in a row clear the count) have Hairer's
 %   estimate of h |lambda| at half of B or more, and the Rosenbrock method's

@@ -22,13 +22,16 @@ namespace {
 using Way = switching::Method;
 
 // The pair of the non-stiff side, by the tolerance: Verner's 9(8) below
-// `tightest_rtol`, Dormand and Prince's 8(5,3) below `tight_rtol`,
-// Tsitouras's 5(4) from it up (bench/auto's pair_crossover.m, the same
-// RelTol on the pairs' six problems: DOP853 took fewer calls of F than
-// Tsit5 for an error no larger on 5 of 6 at 1e-7 and 1e-8, on 2 at 1e-6, on
-// 1 or none at 1e-5 to 1e-3; Vern9 than DOP853 on none down to 1e-7, on 2
-// to 4 of 6 from 1e-8 to 1e-12; at equal accuracy, bench/pairs, Vern9 takes
-// the fewest calls from errors of 1e-8 down on 5 of the 6).
+// `tightest_rtol`, Dormand and Prince's 8(5,3) from `tight_rtol` down,
+// Tsitouras's 5(4) above it (bench/auto's pair_crossover.m, the same RelTol
+// on the pairs' six problems: DOP853 took fewer calls of F than Tsit5 for an
+// error no larger on 5 of 6 at 1e-7 and 1e-8, on 2 at 1e-6, on 1 or none at
+// 1e-5 to 1e-3; Vern9 than DOP853 on none down to 1e-7, on 2 to 4 of 6 from
+// 1e-8 to 1e-12; at equal accuracy, bench/pairs, Vern9 takes the fewest
+// calls from errors of 1e-8 down on 5 of the 6). RelTol 1e-6 itself goes to
+// DOP853: at the error Tsit5 reaches there, DOP853 is the faster on 5 of
+// the 6 (versus_auto.m, at equal accuracy: the rigid body 3.9 ms against
+// the automatic call's 5.6 with Tsit5, Van der Pol mu = 1 8.0 against 10.4).
 constexpr double tight_rtol = 1e-6;
 constexpr double tightest_rtol = 1e-9;
 
@@ -50,7 +53,7 @@ struct PairChoice {
 
 PairChoice pair_for(double rtol) {
   if (rtol < tightest_rtol) return {&methods::vern9, &methods::vern9_pair, kiv_stiffness_srkvn9, 16};
-  if (rtol < tight_rtol) return {&methods::dop853, &methods::dop853_pair, kiv_stiffness_srkdp8, 12};
+  if (rtol <= tight_rtol) return {&methods::dop853, &methods::dop853_pair, kiv_stiffness_srkdp8, 12};
   return {&methods::tsit5, &methods::tsit5_pair, kiv_stiffness_srkts5, 6};
 }
 
@@ -163,10 +166,14 @@ namespace {
 
 // The rate of decay of J's dominant mode at (t, y): rho(J) by the power
 // iteration, no more than -v'Jv of its last unit vector v (one call of F
-// more). A mode that grows or oscillates (Arenstorf's orbit near the moon:
-// rho(J) 236 from a pair of real eigenvalues of both signs) is none: the
-// steps must follow it with either method.
-double decay(Solve &solve, double t, const double *y, const double *f0, double *scratch) {
+// more). A mode that grows or oscillates is none: the steps must follow it
+// with either method. Where that rate reaches `stiff_rate` (the start would
+// be stiff), also the fastest growth (growth_rate, `look_iterations` calls
+// more): a mode growing at half the rate or more (Arenstorf's orbit near the
+// moon: eigenvalues +-315, where -v'Jv alone read 294) makes it 0, the
+// rate not counted in `growing`.
+double decay(Solve &solve, double t, const double *y, const double *f0, double stiff_rate,
+             const switching::Thresholds &th, double *scratch, double &growing) {
   const std::size_t n = solve.n;
   double *const v = scratch + 3 * n, *const xp = scratch + 4 * n, *const fp = scratch + 5 * n;
   auto f = [&](const double *x, double *fx) { slope(solve, t, x, fx); };
@@ -179,21 +186,32 @@ double decay(Solve &solve, double t, const double *y, const double *f0, double *
   slope(solve, t, xp, fp);
   double quotient = 0;
   for (std::size_t i = 0; i < n; ++i) quotient += v[i] * (fp[i] - f0[i]) / d;
-  return std::fmin(rho, std::fmax(0.0, -quotient));
+  const double rate = std::fmin(rho, std::fmax(0.0, -quotient));
+  if (rate < stiff_rate) return rate;
+  const double growth = switching::growth_rate(f, n, y, f0, rho, look_iterations, scratch);
+  if (growth < th.growth_fraction * rho) return rate;
+  growing = std::fmax(growing, rate);
+  return 0;
 }
 
-// The decay rate times the span, at (t0, y0) and at the point a first step
-// h0 of Euler's reaches (a problem at rest at t0, as Robertson's kinetics,
-// shows its stiffness there): the larger.
-double look(Solve &solve, double t0, const double *y0, const double *f0, double h0, Blocks &blocks) {
+// The decay rate times the span, at (t0, y0) and, unless that already makes
+// the start stiff (`stiff_rate`), at the point a first step h0 of Euler's
+// reaches (a problem at rest at t0, as Robertson's kinetics, shows its
+// stiffness there): the larger.
+double look(Solve &solve, double t0, const double *y0, const double *f0, double h0, double stiff_rate,
+            const switching::Thresholds &th, Blocks &blocks, double &growing_span) {
   const std::size_t n = solve.n;
   double *const scratch = blocks.take<double>(6 * n);
   double *const y1 = blocks.take<double>(n), *const f1 = blocks.take<double>(n);
-  const double at_start = decay(solve, t0, y0, f0, scratch);
+  const double span = std::fabs(solve.span);
+  double growing = -1;
+  const double at_start = decay(solve, t0, y0, f0, stiff_rate, th, scratch, growing);
+  if (at_start >= stiff_rate) return at_start * span;
   for (std::size_t i = 0; i < n; ++i) y1[i] = y0[i] + h0 * f0[i];
   slope(solve, t0 + h0, y1, f1);
-  const double ahead = decay(solve, t0 + h0, y1, f1, scratch);
-  return std::fmax(at_start, ahead) * std::fabs(solve.span);
+  const double ahead = decay(solve, t0 + h0, y1, f1, stiff_rate, th, scratch, growing);
+  if (growing >= 0) growing_span = growing * span;
+  return std::fmax(at_start, ahead) * span;
 }
 
 // The calls of F of a Rosenbrock step with its Jacobian: the user's (one
@@ -242,11 +260,14 @@ void choose(AutoRun &a, const Request &request, Solve &solve, const PairChoice &
   double boundary = 0;
   pc.stiffness(&nn, &request.eps, nullptr, pair_work, nullptr, &boundary);
   const switching::Costs costs{boundary, pc.calls, stiff_calls(solve)};
-  a.rho_span = look(solve, request.t0, y0, f0, h0, blocks);
+  const switching::Thresholds th;
   const int jac = solve.table->jacobian_index;
-  const switching::Start start{static_cast<std::int64_t>(n), solve.functions[jac].given != Given::nothing,
-                               solve.structure != nullptr, request.eps, a.rho_span};
-  a.choice = switching::choose_start(start, costs);
+  switching::Start start{static_cast<std::int64_t>(n), solve.functions[jac].given != Given::nothing,
+                         solve.structure != nullptr, request.eps, -1};
+  const double stiff_rate = switching::stiff_rho_span(start, costs, th) / std::fabs(solve.span);
+  a.rho_span = look(solve, request.t0, y0, f0, h0, stiff_rate, th, blocks, start.growing_span);
+  start.rho_span = a.rho_span;
+  a.choice = switching::choose_start(start, costs, th);
   a.policy = switching::Policy(a.choice.method, costs);
 }
 

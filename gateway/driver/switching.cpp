@@ -76,18 +76,35 @@ Decision Policy::after(const Step &s) {
             back_run_, ratio, s.h_lambda);
 }
 
+namespace {
+
+// The calls of F the pair's stability-forced steps cost over the span, per
+// rho span, against the stiff method's accuracy-limited steps.
+double cost_per_rho_span(const Start &start, const Costs &costs, const Thresholds &th) {
+  const double accuracy = th.accuracy_steps_scale * std::pow(std::max(start.rtol, 1e-14), -0.2);
+  return costs.nonstiff_calls / (costs.boundary * accuracy * costs.stiff_calls);
+}
+
+}  // namespace
+
+double stiff_rho_span(const Start &start, const Costs &costs, const Thresholds &th) {
+  return th.start_margin / cost_per_rho_span(start, costs, th);
+}
+
 StartChoice choose_start(const Start &start, const Costs &costs, const Thresholds &th) {
   StartChoice c{Method::nonstiff};
   auto say = [&](const char *format, double a, double b) { std::snprintf(c.reason, sizeof c.reason, format, a, b); };
   if (start.rho_span >= 0) {
-    const double forced = start.rho_span / costs.boundary;
-    const double accuracy = th.accuracy_steps_scale * std::pow(std::max(start.rtol, 1e-14), -0.2);
-    const double ratio = forced * costs.nonstiff_calls / (accuracy * costs.stiff_calls);
+    const double ratio = start.rho_span * cost_per_rho_span(start, costs, th);
     if (ratio >= th.start_margin) {
       c.method = Method::stiff;
       say("rho(J) times the span %.3g: stability alone would cost the explicit pair %.3g times the calls of the "
           "stiff method",
           start.rho_span, ratio);
+    } else if (start.growing_span > start.rho_span) {
+      say("rho(J) times the span %.3g, with a mode growing at %.3g of its rate or more: an encounter, not "
+          "stiffness",
+          start.growing_span, th.growth_fraction);
     } else {
       say("rho(J) times the span %.3g: the explicit pair's stable steps cost %.3g of the stiff method's calls",
           start.rho_span, ratio);
@@ -136,6 +153,17 @@ double spectral_radius(const std::function<void(const double *x, double *fx)> &f
   if (direction)
     for (std::size_t i = 0; i < n; ++i) direction[i] = v[i];
   return std::sqrt(last * before);
+}
+
+double growth_rate(const std::function<void(const double *x, double *fx)> &f, std::size_t n, const double *x0,
+                   const double *f0, double rho, int iterations, double *scratch) {
+  // G(x) = F(x) + rho (x - x0): G(x0) = F(x0), and G's difference products
+  // are (J + rho I) v.
+  auto g = [&](const double *x, double *gx) {
+    f(x, gx);
+    for (std::size_t i = 0; i < n; ++i) gx[i] += rho * (x[i] - x0[i]);
+  };
+  return spectral_radius(g, n, x0, f0, iterations, scratch) - rho;
 }
 
 }  // namespace ivp::driver::switching

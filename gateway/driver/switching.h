@@ -79,6 +79,15 @@ struct Thresholds {
   // stability) looks stiffer than it is; a wrong start costs the policy's
   // 20 steps before it switches.
   double start_margin = 5;
+  // Stiff at the start only where no mode grows nearly as fast as the
+  // dominant one decays: Arenstorf's orbit starts by the moon, where J has
+  // real eigenvalues +-315 (an encounter: the solution itself moves at that
+  // rate, so the stiff method's steps are as short as the pair's); its look
+  // (rho span 5.0e3) called it stiff at RelTol 1e-3, and the run took 746
+  // calls of F, switching to Tsit5 after 20 steps, where Tsit5 takes 386.
+  // The stiff starts keep their choice (HIRES, Robertson, Van der Pol
+  // mu = 1000, whose modes decay or stay nearly constant: start_choice.m).
+  double growth_fraction = 0.5;
   std::int64_t sparse_from = 100;    // N from which a JPattern takes the sparse path
 };
 
@@ -121,6 +130,7 @@ struct Start {
   bool pattern = false;   // the user gave a JPattern
   double rtol = 1e-3;
   double rho_span = -1;   // rho(J) at t0 times the span (spectral_radius); < 0: not looked
+  double growing_span = -1;  // a decay rate times the span not counted: a mode grows as fast
 };
 
 struct StartChoice {
@@ -140,6 +150,10 @@ struct StartChoice {
 // the run's switching correcting either.
 StartChoice choose_start(const Start &start, const Costs &costs, const Thresholds &thresholds = {});
 
+// The look's rho span from which choose_start takes the stiff method (the
+// look may stop early once it is reached).
+double stiff_rho_span(const Start &start, const Costs &costs, const Thresholds &thresholds = {});
+
 // The cheap look: an estimate of rho(J) at (t0, x0) by `iterations` steps of
 // the power iteration on difference products J v ~ (F(x0 + d v) - F(x0)) / d
 // (d = sqrt(eps) max(1, ||x0||), ||v|| = 1; one call of F each), from a fixed
@@ -152,5 +166,14 @@ StartChoice choose_start(const Start &start, const Costs &costs, const Threshold
 double spectral_radius(const std::function<void(const double *x, double *fx)> &f, std::size_t n,
                        const double *x0, const double *f0, int iterations, double *scratch,
                        double *direction = nullptr);
+
+// The fastest growth among J's modes, given rho >= rho(J): the power
+// iteration on J + rho I (whose eigenvalues lie in the disc of radius rho
+// about rho, the dominant one of largest real part where they are real),
+// less rho: near rho for a mode growing as fast as the dominant one decays
+// (Arenstorf's +-315), near or below 0 where every mode decays or
+// oscillates slowly. Same calls and scratch as spectral_radius.
+double growth_rate(const std::function<void(const double *x, double *fx)> &f, std::size_t n, const double *x0,
+                   const double *f0, double rho, int iterations, double *scratch);
 
 }  // namespace ivp::driver::switching

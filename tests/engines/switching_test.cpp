@@ -163,12 +163,15 @@ TEST(SwitchingStart, FromWhatTheUserGivesAndTheLook) {
       {"look, loose", {2, false, false, 1e-3, 2000}, Method::stiff, false},
       {"look, tight", {2, false, false, 1e-9, 2000}, Method::nonstiff, false},
       {"stiff look, large pattern", {1000, false, true, 1e-6, 1e8}, Method::stiff, true},
+      // Arenstorf by the moon: the decay not counted, a mode grows as fast.
+      {"a growing mode", {4, false, false, 1e-3, 0, 5e3}, Method::nonstiff, false},
   };
   for (const Case &c : cases) {
     const StartChoice s = choose_start(c.start, costs);
     EXPECT_EQ(s.method, c.method) << c.name << ": " << s.reason;
     EXPECT_EQ(s.sparse, c.sparse) << c.name;
     EXPECT_GT(std::strlen(s.reason), 10u) << c.name;
+    EXPECT_EQ(std::strstr(s.reason, "encounter") != nullptr, c.start.growing_span > 0) << c.name << ": " << s.reason;
   }
 }
 
@@ -220,6 +223,79 @@ TEST(SwitchingStart, SpectralRadiusByPowerIteration) {
     const double rho = spectral_radius(counted, n, c.x0.data(), f0.data(), 8, scratch.data());
     EXPECT_NEAR(rho, c.rho, c.tolerance * c.rho) << c.name;
     EXPECT_EQ(calls, c.rho == 0 ? 1 : 8) << c.name;
+  }
+}
+
+// The growth check of the look: J + rho I brings the mode of largest real
+// part to the top. An encounter (eigenvalues +-315, as Arenstorf's orbit by
+// the moon) grows at rho; Van der Pol mu = 1000 at (2, 0) and a decaying
+// diagonal do not grow (their slowest mode decays at 1/3000 and 1); a
+// rotation (eigenvalues +-250i) grows at (sqrt 2 - 1) rho by the shift's
+// measure, below half of rho.
+TEST(SwitchingStart, GrowthRateTellsAnEncounterFromStiffness) {
+  struct Case {
+    const char *name;
+    std::vector<double> x0;
+    std::function<void(const double *, double *)> f;
+    double rho, growth, tolerance;  // absolute, in units of rho
+  } cases[] = {
+      {"encounter",
+       {1, 1},
+       [](const double *x, double *f) {
+         f[0] = 315 * x[1];
+         f[1] = 315 * x[0];
+       },
+       315, 315, 1e-6},
+      {"Van der Pol mu = 1000",
+       {2, 0},
+       [](const double *x, double *f) {
+         f[0] = x[1];
+         f[1] = 1000 * (1 - x[0] * x[0]) * x[1] - x[0];
+       },
+       3000, -1.0 / 3000, 0.02},
+      {"diagonal",
+       {1, 2, 3},
+       [](const double *x, double *f) {
+         f[0] = -x[0];
+         f[1] = -10 * x[1];
+         f[2] = -1000 * x[2];
+       },
+       1000, -1, 0.02},
+      {"rotation",
+       {1, 0},
+       [](const double *x, double *f) {
+         f[0] = -250 * x[1];
+         f[1] = 250 * x[0];
+       },
+       250, (std::sqrt(2.0) - 1) * 250, 1e-6},
+  };
+  const Thresholds th;
+  for (const Case &c : cases) {
+    const std::size_t n = c.x0.size();
+    std::vector<double> f0(n), scratch(3 * n);
+    c.f(c.x0.data(), f0.data());
+    int calls = 0;
+    auto counted = [&](const double *x, double *fx) {
+      ++calls;
+      c.f(x, fx);
+    };
+    const double growth = growth_rate(counted, n, c.x0.data(), f0.data(), c.rho, 6, scratch.data());
+    EXPECT_NEAR(growth, c.growth, c.tolerance * c.rho) << c.name;
+    EXPECT_EQ(growth >= th.growth_fraction * c.rho, std::string(c.name) == "encounter") << c.name;
+    EXPECT_EQ(calls, 6) << c.name;
+  }
+}
+
+// The look may stop once it reaches stiff_rho_span: exactly the rho span at
+// which choose_start turns stiff.
+TEST(SwitchingStart, StiffRhoSpanIsChooseStartsThreshold) {
+  for (const double rtol : {1e-3, 1e-6, 1e-9}) {
+    Start s{2, false, false, rtol, -1};
+    const double edge = stiff_rho_span(s, costs);
+    s.rho_span = edge * (1 + 1e-9);
+    EXPECT_EQ(choose_start(s, costs).method, Method::stiff) << rtol;
+    s.rho_span = edge * (1 - 1e-9);
+    EXPECT_EQ(choose_start(s, costs).method, Method::nonstiff) << rtol;
   }
 }
 

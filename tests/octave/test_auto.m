@@ -16,6 +16,13 @@ function test_auto (built)
   mu = 1000;
   vdp = @(t, x) [x(2); mu * (1 - x(1)^2) * x(2) - x(1)];
   stiffening = @(t, x) [-(1 + 1e4 * (1 + tanh (4 * (t - 5))) / 2) * (x(1) - cos(t)) - sin(t); -x(1)];
+  % Arenstorf's orbit, which starts by the moon: J has real eigenvalues
+  % +-315 there, large and decaying one way, growing the other.
+  m1 = 0.012277471;
+  m2 = 1 - m1;
+  arenstorf = @(t, x) [x(3); x(4);
+                       x(1) + 2 * x(4) - m2 * (x(1) + m1) / ((x(1) + m1)^2 + x(2)^2)^1.5 - m1 * (x(1) - m2) / ((x(1) - m2)^2 + x(2)^2)^1.5;
+                       x(2) - 2 * x(3) - m2 * x(2) / ((x(1) + m1)^2 + x(2)^2)^1.5 - m1 * x(2) / ((x(1) - m2)^2 + x(2)^2)^1.5];
 
   % The calling forms: a handle, 'auto' first, a function's name, options
   % as a struct or as pairs: one run, the same results bit for bit.
@@ -100,14 +107,16 @@ function test_auto (built)
   end
 
   % The choice at the start: the pair for the tolerance where the problem
-  % is not stiff, the Rosenbrock engine where it is (Robertson is at rest
-  % at t0: its stiffness shows a first step later), on the sparse path for
-  % a large problem with a JPattern.
+  % is not stiff (also where J's dominant decay comes with a growth as fast:
+  % Arenstorf's orbit), the Rosenbrock engine where it is (Robertson is at
+  % rest at t0: its stiffness shows a first step later), on the sparse path
+  % for a large problem with a JPattern.
   m = 100;
   pattern = spdiags (ones (2 * m, 5), -2:2, 2 * m, 2 * m);
   starts = {
     'rotation, RelTol 1e-3', {rotation, [0 10], [1; 0], 'RelTol', 1e-3}, 'Tsit5', 'dense'
     'rotation, RelTol 1e-9', {rotation, [0 10], [1; 0], 'RelTol', 1e-9}, 'DOP853', 'dense'
+    'Arenstorf, RelTol 1e-3', {arenstorf, [0 17.0652165601579625588917206249], [0.994; 0; 0; -2.00158510637908252240537862224], 'RelTol', 1e-3, 'AbsTol', 1e-3}, 'Tsit5', 'dense'
     'Van der Pol mu = 1000', {vdp, [0 3000], [2; 0]}, 'ivpStiff', 'dense'
     'Robertson', {@robertson_t, [0 40], [1; 0; 0], 'RelTol', 1e-4, 'AbsTol', 1e-8}, 'ivpStiff', 'dense'
     'Brusselator N = 200, JPattern', {@brusselator_rhs, [0 10], repmat([1; 3], m, 1), 'JPattern', pattern, 'RelTol', 1e-3}, ...
