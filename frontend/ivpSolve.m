@@ -27,10 +27,11 @@ function varargout = ivpSolve (command, fun, tspan, x0, varargin)
 %   1e-6, DOP853 from it down to 1e-9 and Vern9 below that (at RelTol 1e-7
 %   and 1e-8 DOP853 took fewer calls of f for no larger an error than Tsit5
 %   on 5 of 6 non-stiff problems, at 1e-6 on 2 but at the error Tsit5
-%   reaches there it was the faster on 5, at 1e-5 and above on 1 or none
-%   for no larger an error; Vern9 than DOP853 on none down to 1e-7, on 2 to 4 of 6 from 1e-8
-%   to 1e-12, and the fewest calls at equal accuracy from errors of 1e-8
-%   down on 5 of 6: the benchmarks pair_crossover.m and solve_pairs.m); and
+%   reaches there it was the faster on 5, at 1e-5 and above on 1 or none for
+%   no larger an error; Vern9 than DOP853 on none down to 1e-7, on 2 to 4 of
+%   6 from 1e-8 to 1e-12, and the fewest calls at equal accuracy from errors
+%   of 1e-8 down on 5 of 6: the benchmarks pair_crossover.m and
+%   solve_pairs.m); and
 %   ivpStiff's Rosenbrock engine, its W dense, banded or sparse as
 %   LinearSolver 'auto' decides (sparse from N = 64 with a JPattern or a
 %   sparse J).
