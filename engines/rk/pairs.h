@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstddef>
+#include <optional>
 
 #include "blas.h"
 #include "control.h"
@@ -123,6 +124,56 @@ void stages(kiv_int *pass, kiv_fn_tx *f, const kiv_int *n, const double *x, cons
       if (a[j][l] != 0.0) blas::axpy(*n, step * a[j][l], slot(work, *n, k1 + l), state);
     const double t = *t0 + c[j] * step;
     f(pass, n, &t, state, slot(work, *n, k1 + j));
+  }
+}
+
+// out = base + step sum_l w_l K_l over the nonzero w_l in increasing l (base
+// null: 0), the K_l consecutive slots from `k1`.
+inline void combine(const kiv_int *n, double step, int count, const double *w, const double *work, int k1,
+                    const double *base, double *out) {
+  if (base)
+    blas::copy(*n, base, out);
+  else
+    std::fill(out, out + *n, 0.0);
+  for (int l = 0; l < count; ++l)
+    if (w[l] != 0.0) blas::axpy(*n, step * w[l], slot(work, *n, k1 + l), out);
+}
+
+// Where a pair keeps, in its work array, what a call of any pair uses: the
+// first stage, the slot that holds F at the new state for the next call,
+// the new state, X at the start, and the count of slots (the record after
+// them); whether its last stage is F at the new state (first same as last)
+// or the call evaluates F there once the step is taken.
+struct Layout {
+  int first_stage, last_stage, state, start, slots;
+  bool last_stage_at_end;
+  int estimate_order;
+};
+
+// One call of a pair: the start (begin), tries of `attempt` (its stages
+// and its error, a control::Try) under the pairs' controller, then the
+// record of the step taken and F at the new state for the next call, or,
+// when T0 did not move, F(T0, X) kept there.
+template <class Attempt>
+void call(kiv_int *pass, kiv_fn_tx *f, const kiv_int *n, const double *hmin, const double *hmax, double *x,
+          double *t0, double *h, kiv_int *fsal, double *work, kiv_int *status, const Layout &at, Attempt attempt) {
+  if (control::outside_domain(*n, status)) return;
+  double *const record = slot(work, *n, at.slots);
+  const double t_begin = *t0;
+  begin(pass, f, n, x, t0, fsal, slot(work, *n, at.start), record, slot(work, *n, at.last_stage),
+        slot(work, *n, at.first_stage));
+  double last = 0;
+  auto try_step = [&](double step) -> std::optional<control::Try> {
+    last = step;
+    return attempt(step);
+  };
+  control::take_step(controller(at.estimate_order), *n, 1.0, *hmin, *hmax, slot(work, *n, at.state), x, t0, h,
+                     status, try_step, [](bool) {});
+  if (*t0 != t_begin) {
+    record[1] = last;
+    if (!at.last_stage_at_end) f(pass, n, t0, x, slot(work, *n, at.last_stage));
+  } else {
+    blas::copy(*n, slot(work, *n, at.first_stage), slot(work, *n, at.last_stage));
   }
 }
 

@@ -52,39 +52,22 @@ extern "C" int64_t kiv_work_srkdp8(int64_t n) { return pairs::work_length(n, SLO
 extern "C" void SRKDP8(kiv_int *pass, kiv_fn_tx *f, const kiv_int *n, const double *hmin, const double *hmax,
                        const double *rtol, const double *atol, double *x, double *t0, double *h, kiv_int *fsal,
                        double *work, kiv_int *status) {
-  if (control::outside_domain(*n, status)) return;
   auto slot = [&](int k) { return pairs::slot(work, *n, k); };
-  double *const taken = slot(SLOTS) + 1;
-  const double t_begin = *t0;
-  pairs::begin(pass, f, n, x, t0, fsal, slot(START), slot(SLOTS), slot(K13), slot(K1));
-
-  double last = 0;
-  auto attempt = [&](double step) -> std::optional<control::Try> {
-    last = step;
-    pairs::stages(pass, f, n, x, t0, step, tab::stages, tab::a, tab::c, work, K1, slot(STATE));
-    blas::copy(*n, x, slot(STATE));
-    for (int l = 0; l < tab::stages; ++l)
-      if (tab::b[l] != 0.0) blas::axpy(*n, step * tab::b[l], slot(K1 + l), slot(STATE));
-    std::fill(slot(E5), slot(E3) + *n, 0.0);
-    for (int l = 0; l < tab::stages; ++l) blas::axpy(*n, step * tab::e5[l], slot(K1 + l), slot(E5));
-    for (int l = 0; l < tab::stages; ++l) blas::axpy(*n, step * tab::e3[l], slot(K1 + l), slot(E3));
-    const double err5 = pairs::weighted_error(*n, slot(E5), x, slot(STATE), *rtol, atol);
-    const double err3 = pairs::weighted_error(*n, slot(E3), x, slot(STATE), *rtol, atol);
-    // err5^2 / sqrt(err5^2 + err3^2/100), in a form whose squares cannot underflow.
-    const double q = err5 == 0 ? 0 : err3 / err5;
-    const double m = err5 == 0 ? 0 : err5 / std::sqrt(1 + q * q / 100);
-    return control::Try{m, !std::isnan(m) && control::all_finite(*n, slot(E5)) &&
-                               control::all_finite(*n, slot(E3)) && control::all_finite(*n, slot(STATE))};
-  };
-  control::take_step(pairs::controller(tab::estimate_order), *n, 1.0, *hmin, *hmax, slot(STATE), x, t0, h,
-                     status, attempt, [](bool) {});
-
-  if (*t0 != t_begin) {
-    *taken = last;
-    f(pass, n, t0, x, slot(K13));
-  } else {
-    blas::copy(*n, slot(K1), slot(K13));
-  }
+  pairs::call(pass, f, n, hmin, hmax, x, t0, h, fsal, work, status,
+              {K1, K13, STATE, START, SLOTS, false, tab::estimate_order}, [&](double step) {
+                pairs::stages(pass, f, n, x, t0, step, tab::stages, tab::a, tab::c, work, K1, slot(STATE));
+                pairs::combine(n, step, tab::stages, tab::b, work, K1, x, slot(STATE));
+                pairs::combine(n, step, tab::stages, tab::e5, work, K1, nullptr, slot(E5));
+                pairs::combine(n, step, tab::stages, tab::e3, work, K1, nullptr, slot(E3));
+                const double err5 = pairs::weighted_error(*n, slot(E5), x, slot(STATE), *rtol, atol);
+                const double err3 = pairs::weighted_error(*n, slot(E3), x, slot(STATE), *rtol, atol);
+                // err5^2 / sqrt(err5^2 + err3^2/100), in a form whose squares cannot underflow.
+                const double q = err5 == 0 ? 0 : err3 / err5;
+                const double m = err5 == 0 ? 0 : err5 / std::sqrt(1 + q * q / 100);
+                return control::Try{m, !std::isnan(m) && control::all_finite(*n, slot(E5)) &&
+                                           control::all_finite(*n, slot(E3)) &&
+                                           control::all_finite(*n, slot(STATE))};
+              });
 }
 
 // The three stages at c = 1/10, 1/5, 7/9 from the stages of the step taken,

@@ -46,32 +46,17 @@ extern "C" int64_t kiv_work_srkts5(int64_t n) { return pairs::work_length(n, SLO
 extern "C" void SRKTS5(kiv_int *pass, kiv_fn_tx *f, const kiv_int *n, const double *hmin, const double *hmax,
                        const double *rtol, const double *atol, double *x, double *t0, double *h, kiv_int *fsal,
                        double *work, kiv_int *status) {
-  if (control::outside_domain(*n, status)) return;
   auto slot = [&](int k) { return pairs::slot(work, *n, k); };
-  double *const taken = slot(SLOTS) + 1;
-  const double t_begin = *t0;
-  pairs::begin(pass, f, n, x, t0, fsal, slot(START), slot(SLOTS), slot(K7), slot(K1));
-
-  double last = 0;
-  auto attempt = [&](double step) -> std::optional<control::Try> {
-    last = step;
-    pairs::stages(pass, f, n, x, t0, step, tab::stages, tab::a, tab::c, work, K1, slot(STATE));
-    // The seventh stage's argument is the new state (its row is b).
-    std::fill(slot(ESTIMATE), slot(ESTIMATE) + *n, 0.0);
-    for (int l = 0; l < tab::stages; ++l) blas::axpy(*n, step * tab::e[l], slot(K1 + l), slot(ESTIMATE));
-    const double m = pairs::weighted_error(*n, slot(ESTIMATE), x, slot(STATE), *rtol, atol);
-    return control::Try{m, !std::isnan(m) && control::all_finite(*n, slot(ESTIMATE)) &&
-                               control::all_finite(*n, slot(STATE))};
-  };
-  control::take_step(pairs::controller(tab::estimate_order), *n, 1.0, *hmin, *hmax, slot(STATE), x, t0, h,
-                     status, attempt, [](bool) {});
-
-  if (*t0 != t_begin) {
-    *taken = last;
-  } else {
-    // Nothing taken: slot 7 keeps F(T0, X) for the next call.
-    blas::copy(*n, slot(K1), slot(K7));
-  }
+  // The seventh stage's argument is the new state (its row is b), and its
+  // value F there.
+  pairs::call(pass, f, n, hmin, hmax, x, t0, h, fsal, work, status,
+              {K1, K7, STATE, START, SLOTS, true, tab::estimate_order}, [&](double step) {
+                pairs::stages(pass, f, n, x, t0, step, tab::stages, tab::a, tab::c, work, K1, slot(STATE));
+                pairs::combine(n, step, tab::stages, tab::e, work, K1, nullptr, slot(ESTIMATE));
+                const double m = pairs::weighted_error(*n, slot(ESTIMATE), x, slot(STATE), *rtol, atol);
+                return control::Try{m, !std::isnan(m) && control::all_finite(*n, slot(ESTIMATE)) &&
+                                           control::all_finite(*n, slot(STATE))};
+              });
 }
 
 // x(theta) = X0 + h sum_i b_i(theta) K_i and its derivative sum_i b_i'(theta) K_i

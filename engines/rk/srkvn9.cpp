@@ -54,35 +54,16 @@ extern "C" int64_t kiv_work_srkvn9(int64_t n) { return pairs::work_length(n, SLO
 extern "C" void SRKVN9(kiv_int *pass, kiv_fn_tx *f, const kiv_int *n, const double *hmin, const double *hmax,
                        const double *rtol, const double *atol, double *x, double *t0, double *h, kiv_int *fsal,
                        double *work, kiv_int *status) {
-  if (control::outside_domain(*n, status)) return;
   auto slot = [&](int k) { return pairs::slot(work, *n, k); };
-  double *const taken = slot(SLOTS) + 1;
-  const double t_begin = *t0;
-  pairs::begin(pass, f, n, x, t0, fsal, slot(START), slot(SLOTS), slot(K17), slot(K1));
-
-  double last = 0;
-  auto attempt = [&](double step) -> std::optional<control::Try> {
-    last = step;
-    pairs::stages(pass, f, n, x, t0, step, tab::stages, tab::a, tab::c, work, K1, slot(STATE));
-    blas::copy(*n, x, slot(STATE));
-    for (int l = 0; l < tab::stages; ++l)
-      if (tab::b[l] != 0.0) blas::axpy(*n, step * tab::b[l], slot(K1 + l), slot(STATE));
-    std::fill(slot(ESTIMATE), slot(ESTIMATE) + *n, 0.0);
-    for (int l = 0; l < tab::stages; ++l)
-      if (tab::e[l] != 0.0) blas::axpy(*n, step * tab::e[l], slot(K1 + l), slot(ESTIMATE));
-    const double m = pairs::weighted_error(*n, slot(ESTIMATE), x, slot(STATE), *rtol, atol);
-    return control::Try{m, !std::isnan(m) && control::all_finite(*n, slot(ESTIMATE)) &&
-                               control::all_finite(*n, slot(STATE))};
-  };
-  control::take_step(pairs::controller(tab::estimate_order), *n, 1.0, *hmin, *hmax, slot(STATE), x, t0, h,
-                     status, attempt, [](bool) {});
-
-  if (*t0 != t_begin) {
-    *taken = last;
-    f(pass, n, t0, x, slot(K17));
-  } else {
-    blas::copy(*n, slot(K1), slot(K17));
-  }
+  pairs::call(pass, f, n, hmin, hmax, x, t0, h, fsal, work, status,
+              {K1, K17, STATE, START, SLOTS, false, tab::estimate_order}, [&](double step) {
+                pairs::stages(pass, f, n, x, t0, step, tab::stages, tab::a, tab::c, work, K1, slot(STATE));
+                pairs::combine(n, step, tab::stages, tab::b, work, K1, x, slot(STATE));
+                pairs::combine(n, step, tab::stages, tab::e, work, K1, nullptr, slot(ESTIMATE));
+                const double m = pairs::weighted_error(*n, slot(ESTIMATE), x, slot(STATE), *rtol, atol);
+                return control::Try{m, !std::isnan(m) && control::all_finite(*n, slot(ESTIMATE)) &&
+                                           control::all_finite(*n, slot(STATE))};
+              });
 }
 
 // The four stages at c = 0.7404..., 0.888, 0.696, 0.487 from the stages of
