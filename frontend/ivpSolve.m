@@ -133,7 +133,8 @@ function varargout = ivpSolve (command, fun, tspan, x0, varargin)
 %            without Events
 %   stats    a struct: command, steps, evaluations (calls of each user
 %            function, by the labels of the command's help: F, FJ, FT, FA,
-%            FI, FU), fd_evaluations (calls of F to form Jacobians and df/dt
+%            FI, FU; Mass for a Mass M(t), its call at t0 included),
+%            fd_evaluations (calls of F to form Jacobians and df/dt
 %            by differences), check_evaluations (CheckJacobian),
 %            event_evaluations, wall_time (seconds), t_reached, failed,
 %            message (why it failed, else ''), and ode45's nsteps and nfevals
@@ -1264,6 +1265,10 @@ function stats = collect_stats (spec, r, failure, check_evaluations, seconds)
   evaluations = struct ();
   for j = 1:numel (spec.labels)
     evaluations.(spec.labels{j}) = r.evaluations(j);
+  end
+  if numel (r.evaluations) > numel (spec.labels)
+    % M(t)'s calls in the run, and its one call at t0 before it.
+    evaluations.Mass = r.evaluations(end) + 1;
   end
   stats.evaluations = evaluations;
   stats.fd_evaluations = r.fd_evaluations;
