@@ -4,8 +4,9 @@ function output_grid (outputs)
   % 4e5, RelTol 1e-6, AbsTol 1e-6 [1 1e-4 1], with f and the sparse
   % Jacobian) and on the finite-element heat equation (N = 200 and 2000,
   % to 0.1, RelTol = AbsTol = 1e-6), each with [0 T] (the steps alone) and
-  % with OUTPUTS (1001) output times spread over the span (evenly), beside Robertson's ODE
-  % form (y3' = 3e7 y2^2, its Jacobian given too) on the same grid. Each row: the calls of f (the
+  % with OUTPUTS (1001) output times spread evenly over the span, beside
+  % Robertson's ODE form (y3' = 3e7 y2^2, its Jacobian given too) on the
+  % same grid, and both with ivpStiff's defaults and f alone. Each row: the calls of f (the
   % differences counted with f), the steps, and the largest error over the
   % grid against the same problem run at RelTol 1e-12 on that grid (the
   % heat equation: its exact semi-discrete solution), in units of the
@@ -31,6 +32,12 @@ function output_grid (outputs)
   row ('robertson', 'DAE', dae, grid, p.x0, with_mass, reference, 1e-6, 1e-6 * shape);
   row ('robertson', 'ODE', ode, [0 p.T], p.x0, options, [], 1e-6, 1e-6 * shape);
   row ('robertson', 'ODE', ode, grid, p.x0, options, reference, 1e-6, 1e-6 * shape);
+  % With ivpStiff's defaults (RelTol 1e-5, AbsTol 1e-7), f alone (J by
+  % differences) and M dense.
+  row ('robertson', 'DAE, defaults, f alone', f, [0 p.T], p.x0, {'Mass', full(p.M)}, [], 1e-5, 1e-7, 'ivpStiff');
+  row ('robertson', 'DAE, defaults, f alone', f, grid, p.x0, {'Mass', full(p.M)}, reference, 1e-5, 1e-7, 'ivpStiff');
+  row ('robertson', 'ODE, defaults, f alone', @(t, x) ode{1}(x), [0 p.T], p.x0, {}, [], 1e-5, 1e-7, 'ivpStiff');
+  row ('robertson', 'ODE, defaults, f alone', @(t, x) ode{1}(x), grid, p.x0, {}, reference, 1e-5, 1e-7, 'ivpStiff');
   % The heat equation with its consistent mass matrix.
   for n = [200 2000]
     p = mass_problem ('heat', n);
@@ -47,8 +54,11 @@ function output_grid (outputs)
   end
 end
 
-function row (name, form, fun, span, x0, options, reference, rtol, atol)
-  [~, X, ~, ~, ~, st] = ivpSolve ('ivpStiffA', fun, span, x0, options{:});
+function row (name, form, fun, span, x0, options, reference, rtol, atol, command)
+  if nargin < 10
+    command = 'ivpStiffA';
+  end
+  [~, X, ~, ~, ~, st] = ivpSolve (command, fun, span, x0, options{:});
   if isempty (reference)
     err = '-';
   else
