@@ -290,7 +290,6 @@ Mass *take_mass(Solve &solve, const Request &request, Blocks &blocks, std::int64
   m.given = given;
   m.scaled = blocks.take<double>(m.size);
   m.s_used = blocks.take<double>(n);  // zeros: no scale yet
-  factor_mass(solve, m, blocks);
   switch (solver_of(solve)) {
     case Solver::dense: work_size = autonomous ? kiv_work_sstfa_mass(nn) : kiv_work_sstfn_mass(nn); break;
     case Solver::banded: {
@@ -348,7 +347,13 @@ void mass_step(Solve &solve, Step &s, const double &hmin) {
 }
 
 void mass_slope(Solve &solve, double t, const double *y, double *f) {
-  const Mass &m = *solve.mass;
+  Mass &m = *solve.mass;
+  if (!m.of_time && !m.factored) {
+    // On the first slope: a call that asks for none (the check of x0)
+    // factors nothing.
+    m.factored = true;
+    factor_mass(solve, m, *solve.blocks);
+  }
   const bool secant = m.stepped && t != solve.t_now;
   const double h = t - solve.t_now;
   const std::size_t n = solve.n;

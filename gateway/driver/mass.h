@@ -31,8 +31,10 @@ struct Mass {
   // A constant M = diag(M_d, 0) up to the order of the components (a zero
   // row exactly where its column is zero; none for a regular M): the LU of
   // M + E (E the identity on the algebraic components) in band storage with
-  // its pivots, for x' = M_d^-1 f_d at a step's points; null where M is not
-  // of that form, its band too wide or its LU not usable.
+  // its pivots, for x' = M_d^-1 f_d at a step's points, made at the first
+  // slope asked for (factored); null where M is not of that form, its band
+  // too wide or its LU not usable.
+  bool factored;
   double *band;
   std::size_t *pivots;
   std::size_t ml, mu;
