@@ -204,7 +204,6 @@ void factor_mass(Solve &solve, Mass &m, Blocks &blocks) {
   for (std::size_t i = 0, k = 0; i < n; ++i) m.place[i] = m.algebraic[i] ? k++ : outside;
   m.na = na;
   m.jaa = blocks.take<double>(na * na);
-  m.jaa_pivots = blocks.take<std::size_t>(na);
 }
 
 // x_a' from J_aa x_a' = -J_ad x_d' (x_d' in m.solved, scaled; J scaled in

@@ -43,11 +43,10 @@ struct Mass {
   // The algebraic components' slopes from the constraints' derivative,
   // J_aa x_a' = -J_ad x_d', with the Jacobian of the step's start: the
   // place of each algebraic component among them (na of them, few enough
-  // for a dense LU of J_aa), room for J_aa and its pivots; null: secants.
+  // for a dense LU of J_aa) and room for J_aa; null: secants.
   std::size_t *place;
   std::size_t na;
   double *jaa;
-  std::size_t *jaa_pivots;
 };
 
 // The request's mass matrix (null: none), with the engine's work size for
