@@ -139,7 +139,8 @@ function varargout = ivpSolve (command, fun, tspan, x0, varargin)
 %            without Events
 %   stats    a struct: command, steps, evaluations (calls of each user
 %            function, by the labels of the command's help: F, FJ, FT, FA,
-%            FI, FU), fd_evaluations (calls of F to form Jacobians and df/dt
+%            FI, FU; Mass for a Mass M(t), its call at t0 included),
+%            fd_evaluations (calls of F to form Jacobians and df/dt
 %            by differences), check_evaluations (CheckJacobian),
 %            event_evaluations, wall_time (seconds), t_reached, failed,
 %            message (why it failed, else ''), and ode45's nsteps and nfevals
@@ -262,7 +263,10 @@ function varargout = ivpSolve (command, fun, tspan, x0, varargin)
 %            (LinearSolver; a banded or sparse W holds M's nonzeros too);
 %            M(t) runs with a dense W (LinearSolver 'banded' or 'sparse' with
 %            M(t) is refused), its derivative by differences. The other
-%            commands and methods refuse Mass, naming the two.
+%            commands and methods refuse Mass, naming the two; the
+%            automatic call with Mass runs ivpStiff's Rosenbrock method
+%            alone from start to end (no explicit pair takes M x' = f),
+%            and stats.start.reason says so.
 %   MassSingular  'maybe' (default) or 'yes': where M (M(t0)) has zero
 %            rows and columns, at the same components (the algebraic ones),
 %            x0 is checked at t0: the algebraic components are made to
@@ -282,8 +286,14 @@ function varargout = ivpSolve (command, fun, tspan, x0, varargin)
 %            of d(M(t, x) v)/dx): no state-dependent mass matrices.
 %            With Mass, events, output times, Refine, OutputFcn, sol and
 %            ivpEval work as for x' = f (values between steps, algebraic
-%            components included, checked against the method as ever);
-%            stats are those of the command. Complex states with Mass are
+%            components included, checked against the method as ever; for
+%            a constant M with zero rows exactly where its columns are zero,
+%            or none, the cubic of a step takes x' itself at its points:
+%            M_d x_d' = f_d on the differential components, and on the
+%            algebraic ones the derivative of their equations with the
+%            step's Jacobian, where there are at most 64 of them; else the
+%            secant); stats are those of the command, with
+%            evaluations.Mass for M(t). Complex states with Mass are
 %            refused.
 %   Stats    true or false (default; 'on' and 'off' too): print a summary.
 %   Progress true or false (default): show the time reached, the steps and
@@ -1270,6 +1280,10 @@ function stats = collect_stats (spec, r, failure, check_evaluations, seconds)
   evaluations = struct ();
   for j = 1:numel (spec.labels)
     evaluations.(spec.labels{j}) = r.evaluations(j);
+  end
+  if numel (r.evaluations) > numel (spec.labels)
+    % M(t)'s calls in the run, and its one call at t0 before it.
+    evaluations.Mass = r.evaluations(end) + 1;
   end
   stats.evaluations = evaluations;
   stats.fd_evaluations = r.fd_evaluations;

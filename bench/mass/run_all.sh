@@ -1,13 +1,14 @@
 #!/usr/bin/env bash
 # SPDX-License-Identifier: BSD-3-Clause
-# run_all.sh BUILD [REPEATS [c|octave|solve]]
+# run_all.sh BUILD [REPEATS [c|octave|solve|grid]]
 # The mass-matrix benchmark (bench/mass/README.md): the C table (mass_bench,
 # one process a run, every storage), the comparison beside Octave's ode15s
 # and ode23s in one Octave process (versus_mass over stf_mass_mex), and the
 # same through ivpSolve with Mass (versus_solve_mass), as Markdown tables.
 # BUILD is a build folder with the targets mass_bench, stf_mass_mex and
 # ivp_demo built; REPEATS (3) the timed repeats of each Octave run; c,
-# octave or solve runs that part alone.
+# octave, solve or grid (what an output grid costs, output_grid) runs that
+# part alone.
 set -euo pipefail
 build=$(cd "$1" && pwd)
 repeats=${2:-3}
@@ -35,6 +36,16 @@ done
 echo
 fi
 [ "$part" = c ] && exit 0
+grid() {
+  echo "## Output grids"
+  echo
+  (cd "${TMPDIR:-/tmp}" && octave-cli --no-window-system --eval "addpath ('$here'); addpath ('$build/em64t_ilp64');
+    warning ('off', 'all'); output_grid (1001)" 2>&1 | grep '^|')
+}
+if [ "$part" = grid ]; then
+  grid
+  exit 0
+fi
 if [ "$part" != solve ]; then
 echo "## Beside ode15s and ode23s (one Octave process)"
 echo
@@ -69,3 +80,4 @@ solve "versus_solve_mass ('robertson', 4e10, [1e-4 1e-6 1e-8], 10.^(-4:-1:-8), 1
 solve "versus_solve_mass ('transistor', 0.2, [1e-4 1e-6], 10.^(-3:-1:-7), 1, [1e-4])"
 solve "versus_solve_mass ('heat', [200 2000 20000], [1e-4 1e-6 1e-8], 10.^(-3:-1:-10), $repeats, [])"
 solve "versus_solve_mass ('heat', 200, [1e-4 1e-6], [1e-4 1e-6], 1, [1e-4 1e-6])"
+if [ "$part" = all ]; then grid; fi

@@ -271,6 +271,16 @@ void choose(AutoRun &a, const Request &request, Solve &solve, const PairChoice &
   a.policy = switching::Policy(a.choice.method, costs);
 }
 
+// M x' = f: the Rosenbrock method alone, from the start to the end (no
+// explicit pair takes a mass matrix); no look at the problem, no switch.
+void rosenbrock_alone(AutoRun &a) {
+  a.rho_span = -1;
+  a.choice = {Way::stiff, false, {}};
+  std::snprintf(a.choice.reason, sizeof a.choice.reason,
+                "a mass matrix: M x' = f is the Rosenbrock method's alone (no explicit pair takes it), no switching");
+  a.policy = switching::Policy(Way::stiff, {});
+}
+
 }  // namespace
 
 AutoRun &auto_start(const Request &request, Solve &solve, Problem &problem, EngineStepper &engine,
@@ -294,8 +304,12 @@ AutoRun &auto_start(const Request &request, Solve &solve, Problem &problem, Engi
 
   AutoRun &a = *new (blocks.take<AutoRun>(1)) AutoRun{
       PairSide{}, StiffSide{}, switching::Policy(Way::nonstiff, {}), SwitchingStepper{}, {}, 0};
-  choose(a, request, solve, pc, pair_work, y0, f0, direction * h0, blocks);
+  if (solve.mass)
+    rosenbrock_alone(a);
+  else
+    choose(a, request, solve, pc, pair_work, y0, f0, direction * h0, blocks);
   wire(a, solve, pc, pair_work, engine, own, blocks, request.keep_mesh);
+  a.stepper.alone = solve.mass != nullptr;
   a.stepper.start(a.choice.method, t0, engine.xa, engine.fa);
   return a;
 }

@@ -5,6 +5,8 @@
 #include <cmath>
 #include <cstdio>
 #include <cstring>
+#include <limits>
+#include <utility>
 
 #include "bridge.h"
 #include "messages.h"
@@ -17,6 +19,10 @@ namespace ivp::driver {
 namespace {
 
 constexpr std::size_t outside = static_cast<std::size_t>(-1);
+
+// The most algebraic components whose slopes come from a dense LU of their
+// block of J at every point of a step's output: cheap beside the step.
+constexpr std::size_t most_algebraic = 64;
 
 Solver solver_of(const Solve &solve) { return solve.structure ? solve.structure->solver : Solver::dense; }
 
@@ -100,6 +106,150 @@ void mass_of_time(kiv_int *pass, const kiv_int *, const double *t, double *out) 
   if (!solve.scaled) return;
   for (std::size_t j = 0; j < n; ++j)
     for (std::size_t i = 0; i < n; ++i) out[i + j * n] *= solve.s[j] / solve.s[i];
+}
+
+// A(i, j) of an N-by-N matrix in LAPACK's band storage for its LU: ML
+// subdiagonals, MU + ML superdiagonals (the LU's fill), column by column.
+struct Band {
+  double *a;
+  std::size_t n, ml, mu;
+  std::size_t rows() const { return 2 * ml + mu + 1; }
+  double &operator()(std::size_t i, std::size_t j) const { return a[ml + mu + i - j + j * rows()]; }
+};
+
+// The LU of a band matrix with partial pivoting (the algorithm of LAPACK's
+// dgbtf2, rows interchanged within the band): false where a pivot is at
+// most `small`.
+bool band_factor(const Band &b, std::size_t *pivots, double small) {
+  const std::size_t n = b.n;
+  std::size_t last = 0;  // the last column the interchanges have reached
+  for (std::size_t j = 0; j < n; ++j) {
+    const std::size_t below = std::min(b.ml, n - 1 - j);
+    std::size_t p = 0;
+    for (std::size_t r = 1; r <= below; ++r)
+      if (std::fabs(b(j + r, j)) > std::fabs(b(j + p, j))) p = r;
+    pivots[j] = j + p;
+    if (!(std::fabs(b(j + p, j)) > small)) return false;
+    last = std::max(last, std::min(j + b.mu + p, n - 1));
+    if (p != 0)
+      for (std::size_t c = j; c <= last; ++c) std::swap(b(j, c), b(j + p, c));
+    const double pivot = b(j, j);
+    for (std::size_t r = 1; r <= below; ++r) b(j + r, j) /= pivot;
+    for (std::size_t c = j + 1; c <= last; ++c) {
+      const double a = b(j, c);
+      if (a != 0)
+        for (std::size_t r = 1; r <= below; ++r) b(j + r, c) -= b(j + r, j) * a;
+    }
+  }
+  return true;
+}
+
+// Solves A x = v in place with band_factor's LU.
+void band_solve(const Band &b, const std::size_t *pivots, double *v) {
+  const std::size_t n = b.n, kv = b.ml + b.mu;
+  for (std::size_t j = 0; j < n; ++j) {
+    if (pivots[j] != j) std::swap(v[j], v[pivots[j]]);
+    const std::size_t below = std::min(b.ml, n - 1 - j);
+    for (std::size_t r = 1; r <= below; ++r) v[j + r] -= b(j + r, j) * v[j];
+  }
+  for (std::size_t j = n; j-- > 0;) {
+    v[j] /= b(j, j);
+    for (std::size_t i = j > kv ? j - kv : 0; i < j; ++i) v[i] -= b(i, j) * v[j];
+  }
+}
+
+// The LU of M + E for the slopes between steps (Mass::band), when M is
+// diag(M_d, 0) up to the order of the components and its band's LU takes
+// no more memory than a few copies of M in W's storage.
+void factor_mass(Solve &solve, Mass &m, Blocks &blocks) {
+  const std::size_t n = solve.n;
+  bool *const row_used = blocks.take<bool>(n);
+  bool *const column_used = blocks.take<bool>(n);
+  std::size_t ml = 0, mu = 0;
+  double largest = 0;
+  for (std::size_t j = 0; j < n; ++j)
+    slots_of_column(solve, j, [&](std::size_t k, std::size_t i) {
+      if (m.given[k] == 0) return;
+      row_used[i] = column_used[j] = true;
+      ml = std::max(ml, i > j ? i - j : 0);
+      mu = std::max(mu, j > i ? j - i : 0);
+      largest = std::fmax(largest, std::fabs(m.given[k]));
+    });
+  for (std::size_t i = 0; i < n; ++i)
+    if (row_used[i] != column_used[i]) return;
+  if ((2 * ml + mu + 1) * n > 3 * m.size + 4 * n) return;
+  const Band b{blocks.take<double>((2 * ml + mu + 1) * n), n, ml, mu};
+  for (std::size_t j = 0; j < n; ++j) {
+    slots_of_column(solve, j, [&](std::size_t k, std::size_t i) {
+      if (m.given[k] != 0) b(i, j) = m.given[k];
+    });
+    if (!column_used[j]) b(j, j) = 1;
+  }
+  std::size_t *const pivots = blocks.take<std::size_t>(n);
+  if (!band_factor(b, pivots, 64 * std::numeric_limits<double>::epsilon() * largest)) return;
+  std::size_t na = 0;
+  for (std::size_t i = 0; i < n; ++i) {
+    row_used[i] = !column_used[i];
+    na += row_used[i];
+  }
+  const bool derived = na > 0 && na <= most_algebraic;
+  m.solved = blocks.take<double>(derived ? n + na : n);
+  m.band = b.a;
+  m.pivots = pivots;
+  m.ml = ml;
+  m.mu = mu;
+  m.algebraic = row_used;
+  if (!derived) return;
+  m.place = blocks.take<std::size_t>(n);
+  for (std::size_t i = 0, k = 0; i < n; ++i) m.place[i] = m.algebraic[i] ? k++ : outside;
+  m.na = na;
+  m.jaa = blocks.take<double>(na * na);
+}
+
+// x_a' from J_aa x_a' = -J_ad x_d' (x_d' in m.solved, scaled; J scaled in
+// W's storage), into m.solved's algebraic places; false where J_aa's LU
+// is not usable.
+bool algebraic_slopes(const Solve &solve, const Mass &m, const double *jacobian) {
+  const std::size_t n = solve.n, na = m.na;
+  double *const g = m.jaa;
+  double *const r = m.solved + n;  // na reals beyond x'
+  std::fill(g, g + na * na, 0.0);
+  std::fill(r, r + na, 0.0);
+  double largest = 0;
+  for (std::size_t j = 0; j < n; ++j)
+    slots_of_column(solve, j, [&](std::size_t k, std::size_t i) {
+      if (!m.algebraic[i]) return;
+      if (m.algebraic[j]) {
+        g[m.place[i] + m.place[j] * na] = jacobian[k];
+        largest = std::fmax(largest, std::fabs(jacobian[k]));
+      } else {
+        r[m.place[i]] -= jacobian[k] * m.solved[j];
+      }
+    });
+  // Gaussian elimination with partial pivoting on the na-by-na J_aa.
+  const double small = 64 * std::numeric_limits<double>::epsilon() * largest;
+  for (std::size_t c = 0; c < na; ++c) {
+    std::size_t p = c;
+    for (std::size_t i = c + 1; i < na; ++i)
+      if (std::fabs(g[i + c * na]) > std::fabs(g[p + c * na])) p = i;
+    if (!(std::fabs(g[p + c * na]) > small)) return false;
+    if (p != c) {
+      for (std::size_t j = c; j < na; ++j) std::swap(g[c + j * na], g[p + j * na]);
+      std::swap(r[c], r[p]);
+    }
+    for (std::size_t i = c + 1; i < na; ++i) {
+      const double l = g[i + c * na] / g[c + c * na];
+      for (std::size_t j = c + 1; j < na; ++j) g[i + j * na] -= l * g[c + j * na];
+      r[i] -= l * r[c];
+    }
+  }
+  for (std::size_t c = na; c-- > 0;) {
+    for (std::size_t j = c + 1; j < na; ++j) r[c] -= g[c + j * na] * r[j];
+    r[c] /= g[c + c * na];
+  }
+  for (std::size_t i = 0; i < n; ++i)
+    if (m.algebraic[i]) m.solved[i] = r[m.place[i]];
+  return true;
 }
 
 }  // namespace
@@ -196,9 +346,37 @@ void mass_step(Solve &solve, Step &s, const double &hmin) {
 }
 
 void mass_slope(Solve &solve, double t, const double *y, double *f) {
-  if (!solve.mass->stepped || t == solve.t_now) return;
+  Mass &m = *solve.mass;
+  if (!m.of_time && !m.factored) {
+    // On the first slope: a call that asks for none (the check of x0)
+    // factors nothing.
+    m.factored = true;
+    factor_mass(solve, m, *solve.blocks);
+  }
+  const bool secant = m.stepped && t != solve.t_now;
   const double h = t - solve.t_now;
-  for (std::size_t i = 0; i < solve.n; ++i) f[i] = (y[i] - solve.y_now[i]) / h;
+  const std::size_t n = solve.n;
+  const double *s = solve.s;
+  if (m.band == nullptr) {
+    if (secant)
+      for (std::size_t i = 0; i < n; ++i) f[i] = (y[i] - solve.y_now[i]) / h;
+    return;
+  }
+  // M is in the unscaled variables: M x' = s .* f.
+  for (std::size_t i = 0; i < n; ++i) m.solved[i] = m.algebraic[i] ? 0 : s[i] * f[i];
+  band_solve(Band{m.band, n, m.ml, m.mu}, m.pivots, m.solved);
+  // In the scaled variables, as J.
+  for (std::size_t i = 0; i < n; ++i)
+    if (!m.algebraic[i]) m.solved[i] /= s[i];
+  const Memo &jacobian = solve.memo[solve.table->jacobian_index];
+  const bool derived = m.place && m.stepped && jacobian.valid && jacobian.t == solve.t_now &&
+                       algebraic_slopes(solve, m, jacobian.value);
+  for (std::size_t i = 0; i < n; ++i) {
+    if (!m.algebraic[i] || derived)
+      f[i] = m.solved[i];
+    else if (secant)
+      f[i] = (y[i] - solve.y_now[i]) / h;
+  }
 }
 
 void consistent(const Request &request, mxArray *&result, Blocks &blocks) {

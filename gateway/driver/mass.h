@@ -28,6 +28,25 @@ struct Mass {
   double *s_used;       // the scale `scaled` is for
   std::size_t size;     // the reals of M in W's storage
   bool stepped;         // the engine has taken a step of this solve
+  // A constant M = diag(M_d, 0) up to the order of the components (a zero
+  // row exactly where its column is zero; none for a regular M): the LU of
+  // M + E (E the identity on the algebraic components) in band storage with
+  // its pivots, for x' = M_d^-1 f_d at a step's points, made at the first
+  // slope asked for (factored); null where M is not of that form, its band
+  // too wide or its LU not usable.
+  bool factored;
+  double *band;
+  std::size_t *pivots;
+  std::size_t ml, mu;
+  bool *algebraic;
+  double *solved;  // N reals
+  // The algebraic components' slopes from the constraints' derivative,
+  // J_aa x_a' = -J_ad x_d', with the Jacobian of the step's start: the
+  // place of each algebraic component among them (na of them, few enough
+  // for a dense LU of J_aa) and room for J_aa; null: secants.
+  std::size_t *place;
+  std::size_t na;
+  double *jaa;
 };
 
 // The request's mass matrix (null: none), with the engine's work size for
@@ -38,10 +57,14 @@ Mass *take_mass(Solve &solve, const Request &request, Blocks &blocks, std::int64
 void mass_step(Solve &solve, Step &step, const double &floor);
 
 // The slope a step's dense output takes at (t, y) with M, in place of f
-// (which is M x', not x'): the secant from the current point, f itself at
-// the start. The cubic between steps is checked against the engine as
-// ever, so this costs engine runs where the cubic does not serve, never
-// accuracy.
+// (which is M x', not x'): for a constant M of the form above, x' itself on
+// the differential components (M_d x_d' = f_d, by the LU of M + E); on the
+// algebraic components the derivative of their equations with the
+// Jacobian of the step's start where the engine has it (a few of them);
+// elsewhere, and on all components for M(t) or another M, the secant from
+// the current point (f itself at the start). The cubic between
+// steps is checked against the engine as ever, so a secant costs engine
+// runs where the cubic does not serve, never accuracy.
 void mass_slope(Solve &solve, double t, const double *y, double *f);
 
 // ivpDriver('consistent', request): x0 with its algebraic components made

@@ -15,6 +15,7 @@
 
 #include "auto_run.h"
 #include "events.h"
+#include "mass.h"
 #include "methods.h"
 #include "observers.h"
 #include "pair_stepper.h"
@@ -151,8 +152,11 @@ mxArray *matrix(const Rows &rows) {
 
 mxArray *counts(const Solve &solve) {
   const std::size_t k = solve.table->functions.size();
-  mxArray *m = mxCreateDoubleMatrix(1, k, mxREAL);
+  // M(t)'s calls last, after the command's functions.
+  const bool mass = solve.mass && solve.mass->of_time;
+  mxArray *m = mxCreateDoubleMatrix(1, k + mass, mxREAL);
   for (std::size_t i = 0; i < k; ++i) mxGetPr(m)[i] = static_cast<double>(solve.functions[i].count);
+  if (mass) mxGetPr(m)[k] = static_cast<double>(solve.mass->fn.count);
   return m;
 }
 

@@ -42,13 +42,13 @@ void SwitchingStepper::start(switching::Method first, double t0, const double *x
 void SwitchingStepper::stepped(double t, double *y) {
   Side &side = *sides[index(active)];
   const double h = std::fabs(t - side.out->ta);
-  const double h_lambda = side.h_lambda(h);
+  const double h_lambda = alone ? 0 : side.h_lambda(h);
   side.out->stepped(t, y);
   show();
   last_h = h;
   ++steps[index(active)];
   span_in[index(active)] += h;
-  decision = policy->after({active, h, h_lambda, 0});
+  if (!alone) decision = policy->after({active, h, h_lambda, 0});
 }
 
 void SwitchingStepper::mesh(double until, MeshSink &sink) {
@@ -81,7 +81,7 @@ void SwitchingStepper::next(double until) {
 }
 
 bool SwitchingStepper::rescue(const char *why) {
-  if (rescued && rescued_at == ta) return false;
+  if (alone || (rescued && rescued_at == ta)) return false;
   rescued = true;
   rescued_at = ta;
   const switching::Method to = active == switching::Method::stiff ? switching::Method::nonstiff

@@ -53,6 +53,7 @@ struct SwitchingStepper final : DenseOutput {
   std::int64_t steps[2] = {0, 0};  // accepted steps of each method
   double span_in[2] = {0, 0};      // the time each method covered
   Rows tags{};                     // the method of each mesh piece (0 non-stiff, 1 stiff), with keep
+  bool alone = false;              // the first method to the end: no policy, no rescue
 
   // Starts with `first` at (t0, x0, f0), unscaled.
   void start(switching::Method first, double t0, const double *x0, const double *f0);

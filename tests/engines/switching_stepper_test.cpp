@@ -192,5 +192,22 @@ TEST_F(Switching, AFailingMethodHandsOverOncePerPoint) {
   EXPECT_EQ(s.switches, 1u);
 }
 
+TEST_F(Switching, AloneKeepsTheFirstMethodToTheEnd) {
+  // Where the policy would switch twice (the first test) and a failure
+  // would hand over (the second): one method, and a failure ends the run.
+  s.alone = true;
+  ASSERT_EQ(go(20), kiv::End::reached);
+  EXPECT_EQ(s.switches, 0u);
+  EXPECT_TRUE(stiff.begun_at.empty());
+  EXPECT_EQ(s.steps[1], 0);
+  EXPECT_NEAR(s.span_in[0], 20, 1e-9);
+  pair.fail_at = 2;
+  run = {0, 0.01, 0, 1};
+  EXPECT_EQ(go(4), kiv::End::failed);
+  EXPECT_EQ(s.switches, 0u);
+  EXPECT_TRUE(stiff.begun_at.empty());
+  EXPECT_NEAR(run.t0, 2, 1e-9);
+}
+
 }  // namespace
 }  // namespace ivp::driver::test

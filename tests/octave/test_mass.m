@@ -308,6 +308,89 @@ function test_mass (built)
   tally = check (tally, abs (t(end) - 10) < 1 && max (abs (te - [10; 10])) < 0.5 && isequal (ie, [1; 2]), ...
                  'ode15s Events block (five outputs): te %s, ie %s', mat2str (te), mat2str (ie));
 
+  % The slopes between steps with a constant M: x' itself (M_d x_d' =
+  % f_d; the algebraic components from their equations' derivative), so
+  % that an output grid costs few calls more than the steps (with secants,
+  % the heat equation's grid below cost 200 times its steps' calls, here at
+  % most twice). At
+  % the mesh: the derivative is M \ f for the heat equation and M x' = f
+  % with y1' + y2' + y3' = 0 for Robertson, to rounding; the outputs within
+  % 10 tolerances of the exact solution.
+  p = mass_problem ('heat', 50);
+  hf = p.f;
+  hj = p.jac;
+  heat = {@(u) hf(0, u), @(u) hj(0, u)};
+  grid = linspace (0, p.T, 201);
+  dx = 1 / 51;
+  lambda = 6 * (1 - cos (pi * dx)) / (dx^2 * (2 + cos (pi * dx)));
+  exact = exp (-lambda * grid') * p.x0';
+  for storage = {'sparse', 'banded', 'dense'}
+    options = {'Mass', p.M, 'RelTol', 1e-6, 'AbsTol', 1e-6, 'LinearSolver', storage{1}};
+    [~, ~, ~, ~, ~, alone] = ivpSolve ('ivpStiffA', heat, [0 p.T], p.x0, options{:});
+    [~, X, ~, ~, ~, st] = ivpSolve ('ivpStiffA', heat, grid, p.x0, options{:});
+    err = max (max (abs (X - exact))) / 1e-6;
+    tally = check (tally, st.evaluations.F <= 2 * alone.evaluations.F && err < 10, ...
+                   'heat %s: %d calls of F on 201 outputs, %d on the steps (%d); error %.2f tolerances', ...
+                   storage{1}, st.evaluations.F, alone.evaluations.F, alone.steps, err);
+    sol = ivpSolve ('ivpStiffA', heat, [0 p.T], p.x0, options{:});
+    [x, xp] = ivpEval (sol, sol.x);
+    want = p.M \ hf (0, x);
+    tally = check (tally, max (max (abs (xp - want))) <= 1e-12 * max (abs (want(:))), ...
+                   'heat %s: the slopes at the mesh are not M \\ f: %g', storage{1}, max (max (abs (xp - want))));
+  end
+  for c = 1:3
+    options = {{'Mass', M}, {'Mass', Ms_rob, 'LinearSolver', 'sparse'}, {'Mass', Ms_rob, 'LinearSolver', 'banded'}}{c};
+    sol = ivpSolve ('ivpStiff', {f, J}, [0 4e5], [1; 0; 0], options{:}, 'RelTol', 1e-6);
+    [x, xp] = ivpEval (sol, sol.x(2:end));
+    fx = zeros (size (x));
+    for k = 1:columns (x)
+      fx(:, k) = f (0, x(:, k));
+    end
+    slope_off = max (abs (xp(1:2, :) - fx(1:2, :)) ./ (abs (fx(1:2, :)) + eps));
+    sum_off = abs (sum (xp)) ./ sum (abs (xp(1:2, :)));
+    off = max ([slope_off, sum_off]);
+    tally = check (tally, off <= 1e-12, 'Robertson''s DAE (case %d): the slopes at the mesh are off by %g', c, off);
+    [~, ~, ~, ~, ~, alone] = ivpSolve ('ivpStiff', {f, J}, [0 4e5], [1; 0; 0], options{:}, 'RelTol', 1e-6);
+    g = [0, logspace(-4, log10 (4e5), 400)];
+    [~, X, ~, ~, ~, st] = ivpSolve ('ivpStiff', {f, J}, g, [1; 0; 0], options{:}, 'RelTol', 1e-6);
+    [~, R] = ivpSolve ('ivpStiff', {ode, @(t, y) [J(t, y)(1:2, :); 0, 6e7 * y(2), 0]}, g, [1; 0; 0], 'RelTol', 1e-11, ...
+                       'AbsTol', 1e-16);
+    err = max (max (abs (X - R) ./ (1e-6 * abs (R) + 1e-6)));
+    tally = check (tally, err < 10 && st.evaluations.F < 4 * alone.evaluations.F, ...
+                   'Robertson''s DAE (case %d) on 401 outputs: error %.2f tolerances, %d calls of F, %d on the steps', ...
+                   c, err, st.evaluations.F, alone.evaluations.F);
+  end
+
+  % stats.evaluations.Mass: every call of M(t), its check at t0 included;
+  % none for a constant M.
+  for command = {'ivpStiff', 'auto'}
+    count_mass ('read');
+    [~, ~, ~, ~, ~, st] = ivpSolve (command{1}, @(t, x) [-x(1); x(1) - x(2)], [0 1], [1; 1], 'Mass', @count_mass);
+    calls = count_mass ('read');
+    tally = check (tally, isfield (st.evaluations, 'Mass') && st.evaluations.Mass == calls && calls > 10, ...
+                   '%s: stats.evaluations.Mass against %d calls: %s', command{1}, calls, disp (st.evaluations));
+  end
+  [~, ~, ~, ~, ~, st] = ivpSolve ('ivpStiff', @(t, x) -x, [0 1], 1, 'Mass', 2);
+  tally = check (tally, !isfield (st.evaluations, 'Mass'), 'a constant M has no count: %s', disp (st.evaluations));
+
+  % The automatic call with Mass: the Rosenbrock method alone, from the
+  % start (where the look would take the explicit pair, which ignores M)
+  % to the end, saying so; no switch.
+  cases = {
+    @(t, x) -x, [0 1], 1, {'Mass', 2}, @(t) exp (-t / 2)
+    @(t, x) -x, [0 1], 1, {'Mass', @(t) 2 + t}, @(t) 2 ./ (2 + t)
+  };
+  for c = 1:rows (cases)
+    [t, X, ~, ~, ~, st] = ivpSolve (cases{c, 1}, cases{c, 2}, cases{c, 3}, odeset (cases{c, 4}{:}));
+    want = cases{c, 5} (t);
+    tally = check (tally, max (abs (X - want)) < 1e-5 && strcmp (st.start.method, 'ivpStiff') && st.switch_count == 0 ...
+                   && strncmp (st.start.reason, 'a mass matrix', 13) && st.method_steps.nonstiff == 0, ...
+                   'automatic call with Mass, case %d: error %g, %s: %s', c, max (abs (X - want)), st.start.method, st.start.reason);
+  end
+  [~, X, ~, ~, ~, st] = ivpSolve ('auto', f, [0 4e10], [1; 0; 0], 'Mass', Ms_rob, 'RelTol', 1e-6);
+  tally = check (tally, max (abs (sum (X, 2) - 1)) < 1e-10 && strcmp (st.start.method, 'ivpStiff') && st.switch_count == 0, ...
+                 'automatic call on Robertson''s DAE: sum off by %g, %d switches', max (abs (sum (X, 2) - 1)), st.switch_count);
+
   % Refused by name, with the reason: MvPattern and a state-dependent M;
   % Mass for the commands without mass entries, naming those that take it;
   % M(t) where only a constant M runs.
@@ -369,6 +452,22 @@ function out = count_output (t, x, flag)
   end
   calls = calls + 1;
   out = false;
+end
+
+function m = count_mass (t)
+  % M(t) = diag(1 + t, 1), counting its calls; count_mass('read') gives
+  % the count and starts it again.
+  persistent calls
+  if (isempty (calls))
+    calls = 0;
+  end
+  if (ischar (t))
+    m = calls;
+    calls = 0;
+    return;
+  end
+  calls = calls + 1;
+  m = diag ([1 + t, 1]);
 end
 
 function m = mass_grows (t)
