@@ -30,7 +30,9 @@ set(KIV_ENGINE_kiv_stf_EXPORTS SSTFN SSTFA kiv_work_sstfn kiv_work_sstfa kiv_run
   kiv_run_sstfn_mass_sparse kiv_run_sstfa_mass_sparse
   kiv_consistent_mass kiv_consistent_mass_band kiv_consistent_mass_sparse
   kiv_work_consistent_mass kiv_work_consistent_mass_band kiv_work_consistent_mass_sparse
-  SSTFN_MASST kiv_work_sstfn_masst kiv_run_sstfn_masst)
+  SSTFN_MASST kiv_work_sstfn_masst kiv_run_sstfn_masst
+  SSTFN_MASST_BAND SSTFN_MASST_SPARSE kiv_work_sstfn_masst_band kiv_work_sstfn_masst_sparse
+  kiv_run_sstfn_masst_band kiv_run_sstfn_masst_sparse)
 # The shared libraries an engine links beside the private BLAS: kiv_stf's
 # sparse entries factor with SuiteSparse's KLU (LGPL-2.1, linked dynamically).
 set(KIV_ENGINE_kiv_stf_LINK klu)

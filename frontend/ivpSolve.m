@@ -260,9 +260,11 @@ function varargout = ivpSolve (command, fun, tspan, x0, varargin)
 %            function M(t) (MStateDependence 'none'; a function of (t, x)
 %            with 'none' is called with x0). The Rosenbrock stages solve with
 %            M in place of I, W = M/(gamma h) - J dense, banded or sparse
-%            (LinearSolver; a banded or sparse W holds M's nonzeros too);
-%            M(t) runs with a dense W (LinearSolver 'banded' or 'sparse' with
-%            M(t) is refused), its derivative by differences. The other
+%            (LinearSolver; a banded or sparse W holds M's nonzeros too, for
+%            M(t) those of M(t0), and M(t) may return a sparse matrix; a
+%            nonzero of M(t) outside that pattern at a later t ends the run
+%            with a message, id ivp:solve:result); M(t)'s derivative by
+%            differences. The other
 %            commands and methods refuse Mass, naming the two; the
 %            automatic call with Mass runs ivpStiff's Rosenbrock method
 %            alone from start to end (no explicit pair takes M x' = f),
@@ -455,9 +457,10 @@ function out = solve_run (spec, fun, tspan, tout, x0, complex_states, args, narg
     [functions, B, x0, opts] = as_real_system (spec, functions, B, x0, opts);
     n = numel (x0);
   end
-  [opts, mass, mass_function, mass_t0] = mass_options (spec, opts, given, n, tout(1), x0, complex_states);
+  [opts, mass, mass_function, mass_t0, mass_shape] = mass_options (spec, opts, given, n, tout(1), x0, ...
+                                                                   complex_states);
   [functions, pattern, solver, from_jpattern] = jacobian_structure (spec, functions, opts, n, tout(1), x0);
-  pattern = mass_pattern (pattern, mass, solver);
+  pattern = mass_pattern (pattern, mass_shape, solver);
 
   % The pairs hold each component to their own test.
   fixed_scale = spec.method;
@@ -567,15 +570,18 @@ end
 % ---------------------------------------------------------------------------
 % Mass matrices: M x' = f.
 
-function [opts, mass, mass_function, mass_t0] = mass_options (spec, opts, given, n, t0, x0, complex_states)
+function [opts, mass, mass_function, mass_t0, mass_shape] = mass_options (spec, opts, given, n, t0, x0, ...
+                                                                             complex_states)
   % ode15s's Mass, checked against the problem: a constant matrix (full or
-  % sparse) for the engine's mass entries, or M(t) (dense W: the engine's
-  % M(t) entry has no banded or sparse form); mass_t0 is M at t0 for the
+  % sparse) for the engine's mass entries, or M(t) (full or sparse, on a
+  % dense, banded or sparse W as a constant M); mass_t0 is M at t0 for the
   % check of consistent initial values ([] without M, or with MassSingular
-  % 'no').
+  % 'no'); mass_shape is M, or M(t0), whose nonzeros a banded or sparse W
+  % holds.
   mass = [];
   mass_function = [];
   mass_t0 = [];
+  mass_shape = [];
   if ~isstruct (given)
     given = struct ();
   end
@@ -611,11 +617,6 @@ function [opts, mass, mass_function, mass_t0] = mass_options (spec, opts, given,
       end
       m = @(t) feval (m, t, x0);
     end
-    if ~any (strcmp (opts.LinearSolver, {'auto', 'dense'}))
-      error ('ivp:solve:input', ['ivpSolve: LinearSolver ''%s'' with Mass M(t): M(t) is solved with a dense ' ...
-                                 'W; give a constant mass matrix for a banded or sparse W.'], opts.LinearSolver);
-    end
-    opts.LinearSolver = 'dense';
     mass_function = m;
     mass_t0 = feval (m, t0);
     if ~(isnumeric (mass_t0) || islogical (mass_t0)) || ~isreal (mass_t0) || ~isequal (size (mass_t0), [n, n]) ...
@@ -624,6 +625,11 @@ function [opts, mass, mass_function, mass_t0] = mass_options (spec, opts, given,
              n, n, t0);
     end
     mass_t0 = double (mass_t0);
+  end
+  if isempty (mass)
+    mass_shape = mass_t0;
+  else
+    mass_shape = mass;
   end
   if strcmp (opts.MassSingular, 'no')
     mass_t0 = [];

@@ -573,6 +573,40 @@ kiv_int kiv_run_sstfn_masst(kiv_int *pass, kiv_fn_tx *f, kiv_fn_tx *fj, kiv_fn_t
                             const double *eps, const double *p, double *x, double *t0,
                             const double *t, double *h, double *work);
 
+/*
+ * The same with M(t) and J banded or sparse: FM (and FMT) write M(t) (and
+ * dM/dt) in J's storage, the band's (ML + MU + 1) * N reals in LAPACK band
+ * storage or the values of the handle's pattern (the engine zeroes them
+ * first, so the callbacks write the band's or the pattern's entries only;
+ * M(t)'s band must lie in J's, its nonzeros in the pattern). The sparse
+ * form factors M(t) + E on a second handle LUM, made by kiv_sparse_create
+ * from the same pattern as LU (LU keeps W's factors across the stages): a
+ * null LUM, LUM equal to LU, or one of another pattern fails the call. The
+ * stages are SSTFN_MASST's; the results are SSTFN_MASST's to rounding.
+ */
+void SSTFN_MASST_BAND(kiv_int *pass, kiv_fn_tx *f, kiv_fn_tx *fj, kiv_fn_tx *ft, kiv_fn_t *fm, kiv_fn_t *fmt,
+                      const kiv_int *ml, const kiv_int *mu,
+                      const kiv_int *n, const double *hmin, const double *hmax,
+                      const double *eps, const double *p, double *x, double *t0, double *h,
+                      double *work, kiv_int *status);
+void SSTFN_MASST_SPARSE(kiv_int *pass, kiv_fn_tx *f, kiv_fn_tx *fj, kiv_fn_tx *ft, kiv_fn_t *fm, kiv_fn_t *fmt,
+                        kiv_sparse *lu, kiv_sparse *lum,
+                        const kiv_int *n, const double *hmin, const double *hmax,
+                        const double *eps, const double *p, double *x, double *t0, double *h,
+                        double *work, kiv_int *status);
+int64_t kiv_work_sstfn_masst_band(int64_t n, int64_t ml, int64_t mu); /* (8ML + 6MU + 23) N */
+int64_t kiv_work_sstfn_masst_sparse(int64_t n, int64_t nnz);          /* 6 nnz + 17 N */
+kiv_int kiv_run_sstfn_masst_band(kiv_int *pass, kiv_fn_tx *f, kiv_fn_tx *fj, kiv_fn_tx *ft, kiv_fn_t *fm,
+                                 kiv_fn_t *fmt, const kiv_int *ml, const kiv_int *mu,
+                                 const kiv_int *n, const double *hmin, const double *hmax,
+                                 const double *eps, const double *p, double *x, double *t0,
+                                 const double *t, double *h, double *work);
+kiv_int kiv_run_sstfn_masst_sparse(kiv_int *pass, kiv_fn_tx *f, kiv_fn_tx *fj, kiv_fn_tx *ft, kiv_fn_t *fm,
+                                   kiv_fn_t *fmt, kiv_sparse *lu, kiv_sparse *lum,
+                                   const kiv_int *n, const double *hmin, const double *hmax,
+                                   const double *eps, const double *p, double *x, double *t0,
+                                   const double *t, double *h, double *work);
+
 #ifdef __cplusplus
 }
 #endif

@@ -201,6 +201,13 @@ bool factor_algebraic(kiv_sparse &lu, const double *j, const double *algebraic, 
   return factor_formed(lu, w);
 }
 
+bool factor_shifted(kiv_sparse &lu, const double *mv, const double *e, double *w) {
+  for (kiv_int p = 0; p < lu.nnz_w; ++p) w[p] = 0.0;
+  for (kiv_int p = 0; p < lu.nnz_j; ++p) w[lu.j_in_w[p]] = mv[p];
+  for (kiv_int c = 0; c < lu.n; ++c) w[lu.diagonal[c]] += e[c];
+  return factor_formed(lu, w);
+}
+
 // W's values formed in w: factor them.
 bool factor_formed(kiv_sparse &lu, double *w) {
   kiv_int *start = lu.w_start.data(), *row = lu.w_row.data();

@@ -38,6 +38,10 @@ bool factor_mass(kiv_sparse &lu, const double *j, const double *mv, double *w, d
 // components outside it (algebraic[i] != 0 marks component and equation i).
 bool factor_algebraic(kiv_sparse &lu, const double *j, const double *algebraic, double *w);
 
+// The same with W = M + diag(e), M given by its values mv on J's pattern
+// (the shifted mass matrix of the time-dependent mass forms).
+bool factor_shifted(kiv_sparse &lu, const double *mv, const double *e, double *w);
+
 // b <- W^-1 b with the last factors.
 void solve(kiv_sparse &lu, double *b);
 

@@ -89,12 +89,42 @@ void scale_mass(Solve &solve, Mass &m) {
 
 Solve &solve_of_pass(kiv_int *pass) { return reinterpret_cast<Solve &>(call_of(pass)); }
 
-// M(t) for SSTFN_MASST: the user's function, its result checked, scaled.
+// M(t)'s entries, scaled, into W's storage; the first nonzero outside it
+// kept for the message.
+struct MassScatter {
+  Solve *solve;
+  double *out;
+  bool outside = false;
+  std::size_t oi = 0, oj = 0;
+  double value = 0;
+};
+
+void scatter_mass(void *context, std::size_t i, std::size_t j, double v) {
+  MassScatter &sc = *static_cast<MassScatter *>(context);
+  const Solve &solve = *sc.solve;
+  if (i >= solve.n || j >= solve.n || v == 0) return;
+  const std::size_t at = mass_slot(solve, i, j);
+  if (at == outside) {
+    if (!sc.outside) sc.outside = true, sc.oi = i, sc.oj = j, sc.value = v;
+    return;
+  }
+  sc.out[at] = solve.scaled ? v * (solve.s[j] / solve.s[i]) : v;
+}
+
+// M(t) for SSTFN_MASST and its forms: the user's function, its result
+// checked, scaled; a banded or sparse W's storage is read entry by entry
+// (M(t) full or sparse; the engine has zeroed the storage).
 void mass_of_time(kiv_int *pass, const kiv_int *, const double *t, double *out) {
   Solve &solve = solve_of_pass(pass);
   Function &fn = solve.mass->fn;
   const std::size_t n = solve.n;
-  host::Output result{host::Output::matrix, n, n, out};
+  const bool dense = solver_of(solve) == Solver::dense;
+  MassScatter sc{&solve, out};
+  host::Output result{dense ? host::Output::matrix : host::Output::entries, n, n, dense ? out : nullptr};
+  if (!dense) {
+    result.entry = scatter_mass;
+    result.entry_context = &sc;
+  }
   host::call(fn, {t, 1, nullptr, n, 1, nullptr}, 1, &result);
   ++fn.count;
   if (result.fit == host::Output::unfit) {
@@ -103,7 +133,10 @@ void mass_of_time(kiv_int *pass, const kiv_int *, const double *t, double *out) 
     refuse("ivp:solve:result", msg::solve::result, fn.label, what, *t, result.described);
   }
   if (result.fit == host::Output::complex) refuse("ivp:solve:result", msg::solve::complex_result, fn.label, *t);
-  if (!solve.scaled) return;
+  if (sc.outside)
+    refuse("ivp:solve:result", msg::solve::outside_pattern, fn.label, sc.oi + 1, sc.oj + 1, sc.value, *t,
+           solve.structure->from_jpattern ? "JPattern and Mass at t0" : "the Jacobian's structure and Mass at t0");
+  if (!dense || !solve.scaled) return;
   for (std::size_t j = 0; j < n; ++j)
     for (std::size_t i = 0; i < n; ++i) out[i + j * n] *= solve.s[j] / solve.s[i];
 }
@@ -261,15 +294,24 @@ Mass *take_mass(Solve &solve, const Request &request, Blocks &blocks, std::int64
   const std::size_t n = solve.n;
   const auto nn = static_cast<std::int64_t>(n);
   const bool autonomous = table.functions[0].form == Form::state;
-  if (table.band_step == nullptr || table.jacobian_index < 0 || (of_time && (autonomous || solve.structure)))
+  if (table.band_step == nullptr || table.jacobian_index < 0 || (of_time && autonomous))
     msg::raise_with("ivp:driver:request", msg::solve::request_kind, of_time ? "mass_function" : "mass",
-                    "[] for this command and W (M(t) is ivpStiff's, with a dense W)");
+                    "[] for this command (M(t) is ivpStiff's)");
   Mass &m = *blocks.take<Mass>(1);
   m.of_time = of_time;
   if (of_time) {
     take_function(m.fn, request.mass_function, nullptr);
     std::snprintf(m.fn.label, sizeof m.fn.label, "Mass");
-    work_size = kiv_work_sstfn_masst(nn);
+    switch (solver_of(solve)) {
+      case Solver::dense: work_size = kiv_work_sstfn_masst(nn); break;
+      case Solver::banded:
+        work_size = kiv_work_sstfn_masst_band(nn, solve.structure->ml, solve.structure->mu);
+        break;
+      case Solver::sparse:
+        m.lum = another_handle(solve, blocks);
+        work_size = kiv_work_sstfn_masst_sparse(nn, static_cast<std::int64_t>(solve.structure->size));
+        break;
+    }
     return &m;
   }
   const mxArray *a = request.mass;
@@ -310,9 +352,22 @@ void mass_step(Solve &solve, Step &s, const double &hmin) {
   Call &c = solve.call;
   m.stepped = true;
   if (m.of_time) {
-    SSTFN_MASST(&c.pass, callback_time_state<0>, callback_time_state<1>, callback_time_state<2>, mass_of_time, nullptr,
-                &s.n, &hmin, &s.run.hmax, &s.eps, &s.p, s.x, &s.run.t0, &s.run.h, s.work, &s.status);
-    return;
+    switch (solver_of(solve)) {
+      case Solver::dense:
+        SSTFN_MASST(&c.pass, callback_time_state<0>, callback_time_state<1>, callback_time_state<2>, mass_of_time,
+                    nullptr, &s.n, &hmin, &s.run.hmax, &s.eps, &s.p, s.x, &s.run.t0, &s.run.h, s.work, &s.status);
+        return;
+      case Solver::banded:
+        SSTFN_MASST_BAND(&c.pass, callback_time_state<0>, callback_time_state<1>, callback_time_state<2>,
+                         mass_of_time, nullptr, &s.ml, &s.mu, &s.n, &hmin, &s.run.hmax, &s.eps, &s.p, s.x,
+                         &s.run.t0, &s.run.h, s.work, &s.status);
+        return;
+      case Solver::sparse:
+        SSTFN_MASST_SPARSE(&c.pass, callback_time_state<0>, callback_time_state<1>, callback_time_state<2>,
+                           mass_of_time, nullptr, s.lu, m.lum, &s.n, &hmin, &s.run.hmax, &s.eps, &s.p, s.x,
+                           &s.run.t0, &s.run.h, s.work, &s.status);
+        return;
+    }
   }
   scale_mass(solve, m);
   const double *mm = m.scaled;

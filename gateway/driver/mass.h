@@ -3,8 +3,9 @@
 // engine's scaled variables (diag(1 ./ s) M diag(s), as J), in the storage
 // of W (dense, J's band, or the values of the pattern, which ivpSolve makes
 // hold M's nonzeros too), and the engine's mass entries in place of the
-// command's own; M(t) (a function of t) on the dense path alone, through
-// SSTFN_MASST. And the consistent initial values of a singular M
+// command's own; M(t) (a function of t, ivpStiff's) through SSTFN_MASST and
+// its banded and sparse forms, read into W's storage (the pattern holds
+// M(t0)'s nonzeros; one outside it at a later t is refused). And the consistent initial values of a singular M
 // (kiv_consistent_mass), for ivpSolve to warn about or refuse.
 #pragma once
 
@@ -21,8 +22,9 @@ namespace ivp::driver {
 struct Solve;
 
 struct Mass {
-  bool of_time;         // M(t): the user's function, dense
+  bool of_time;         // M(t): the user's function
   Function fn;          // M(t)
+  kiv_sparse *lum;      // M(t) on the sparse path: the engine's handle for M(t) + E
   const double *given;  // constant M in W's storage, as given
   double *scaled;       // the same in the scaled variables
   double *s_used;       // the scale `scaled` is for

@@ -204,6 +204,11 @@ void release_handles(const Blocks &blocks) {
   handle_count = kept;
 }
 
+kiv_sparse *another_handle(const Solve &solve, const Blocks &blocks) {
+  const Structure &st = *solve.structure;
+  return new_handle(blocks, static_cast<kiv_int>(solve.n), st.colptr, st.rowind);
+}
+
 Structure *take_structure(Solve &solve, const Request &request, Blocks &blocks, std::int64_t &work_size) {
   char name[16] = "";
   mxGetString(request.linear_solver, name, sizeof name);
@@ -242,6 +247,8 @@ Structure *take_structure(Solve &solve, const Request &request, Blocks &blocks, 
     for (std::size_t j = 0; j <= n; ++j) colptr[j] = static_cast<kiv_int>(solve.starts[j]);
     for (std::size_t k = 0; k < nnz; ++k) rowind[k] = static_cast<kiv_int>(solve.rows[k]);
     st.lu = new_handle(blocks, static_cast<kiv_int>(n), colptr, rowind);
+    st.colptr = colptr;
+    st.rowind = rowind;
     st.size = nnz;
     work_size = table.sparse_work_size(static_cast<std::int64_t>(n), static_cast<std::int64_t>(nnz));
   }

@@ -30,12 +30,17 @@ struct Structure {
   std::size_t size;  // the reals of J as the engine takes it
   kiv_int ml, mu;    // banded: the band
   kiv_sparse *lu;    // sparse: the KLU handle over the pattern
+  const kiv_int *colptr, *rowind;  // sparse: the pattern as the handle was made from it
   bool from_jpattern;  // the pattern is the user's JPattern (else a Jacobian's structure)
 };
 
 // The request's back end: dense (null), or the structure for a banded or a
 // sparse one over the solve's pattern, with the engine's work size.
 Structure *take_structure(Solve &solve, const Request &request, Blocks &blocks, std::int64_t &work_size);
+
+// Another KLU handle over the sparse structure's pattern, released with the
+// driver call as the structure's own.
+kiv_sparse *another_handle(const Solve &solve, const Blocks &blocks);
 
 // The Jacobian of user function `index` at (t, y) in the scaled variables,
 // in the structure's storage.

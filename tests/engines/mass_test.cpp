@@ -898,5 +898,244 @@ TEST(TimeDependentMass, AMassThatIsNotSemiExplicitFailsTheCall) {
   EXPECT_EQ(kiv_work_sstfn_masst(0), -1);
 }
 
+
+// A tridiagonal M(t) x' = f(t, x), finite-element-like, with the known
+// solution x*_i(t) = exp(-t) sin(pi (i+1)/(N+1)) + cos(2t + i)/10: f = M(t)
+// x*' + A (x - x*), A the stiff second difference -(N+1)^2 (-1, 2, -1).
+// Singular: the last row and column of M(t) zero and the algebraic equation
+// 0 = x_last - x*_last + (x_prev - x*_prev)^2 (index 1). Callbacks write
+// the dense, banded (ML = MU = 1) or sparse (the tridiagonal pattern)
+// storage.
+struct TridiagonalTimeMass {
+  kiv_int pass = 0;
+  kiv_int n = 16;
+  bool singular = false;
+  Storage storage = Storage::dense;
+  Index colptr, rowind;
+
+  static TridiagonalTimeMass &of(kiv_int *p) { return *reinterpret_cast<TridiagonalTimeMass *>(p); }
+  TridiagonalTimeMass(kiv_int size, bool alg, Storage s) : n(size), singular(alg), storage(s) {
+    colptr.push_back(0);
+    for (kiv_int c = 0; c < n; ++c) {
+      for (kiv_int r = std::max<kiv_int>(0, c - 1); r <= std::min<kiv_int>(n - 1, c + 1); ++r) rowind.push_back(r);
+      colptr.push_back(static_cast<kiv_int>(rowind.size()));
+    }
+  }
+  void star(double t, Vec &x, Vec &dx, Vec &ddx) const {
+    x.assign(n, 0), dx.assign(n, 0), ddx.assign(n, 0);
+    for (kiv_int i = 0; i < n; ++i) {
+      const double s = std::sin(std::numbers::pi * (i + 1) / (n + 1)), e = std::exp(-t);
+      x[i] = e * s + std::cos(2 * t + i) / 10;
+      dx[i] = -e * s - std::sin(2 * t + i) / 5;
+      ddx[i] = e * s - 0.4 * std::cos(2 * t + i);
+    }
+  }
+  double entry_m(double t, kiv_int r, kiv_int c, bool dot) const {
+    if (singular && (r == n - 1 || c == n - 1)) return 0;
+    if (r == c) return dot ? 2.0 / 3 * std::cos(t + r) : 2.0 / 3 * (2 + std::sin(t + r));
+    if (c == r + 1) return dot ? 0.3 / 6 : (1 + 0.3 * t) / 6;
+    if (r == c + 1) return dot ? -0.2 / 6 * std::sin(t) : (1 + 0.2 * std::cos(t)) / 6;
+    return 0;
+  }
+  double entry_a(kiv_int r, kiv_int c) const {
+    const double k = static_cast<double>(n + 1) * (n + 1);
+    return r == c ? -2 * k : (r == c + 1 || c == r + 1 ? k : 0);
+  }
+  // dense N-by-N into the storage
+  void store(const Vec &dense, double *out) const {
+    if (storage == Storage::dense) return (void)std::copy(dense.begin(), dense.end(), out);
+    for (kiv_int c = 0; c < n; ++c)
+      for (kiv_int q = colptr[c]; q < colptr[c + 1]; ++q) {
+        const kiv_int r = rowind[q];
+        const double v = dense[r + static_cast<std::size_t>(c) * n];
+        if (storage == Storage::band) out[1 + r - c + 3 * c] = v;
+        else out[q] = v;
+      }
+  }
+  Vec dense_m(double t, bool dot) const {
+    Vec m(static_cast<std::size_t>(n) * n, 0.0);
+    for (kiv_int c = 0; c < n; ++c)
+      for (kiv_int r = 0; r < n; ++r) m[r + static_cast<std::size_t>(c) * n] = entry_m(t, r, c, dot);
+    return m;
+  }
+  static void F(kiv_int *p, const kiv_int *, const double *t, const double *x, double *out) {
+    const TridiagonalTimeMass &z = of(p);
+    Vec xs, dx, ddx;
+    z.star(*t, xs, dx, ddx);
+    for (kiv_int r = 0; r < z.n; ++r) {
+      out[r] = 0;
+      for (kiv_int c = std::max<kiv_int>(0, r - 1); c <= std::min<kiv_int>(z.n - 1, r + 1); ++c)
+        out[r] += z.entry_m(*t, r, c, false) * dx[c] + z.entry_a(r, c) * (x[c] - xs[c]);
+    }
+    const kiv_int l = z.n - 1;
+    if (z.singular) out[l] = x[l] - xs[l] + (x[l - 1] - xs[l - 1]) * (x[l - 1] - xs[l - 1]);
+  }
+  static void FJ(kiv_int *p, const kiv_int *, const double *t, const double *x, double *out) {
+    const TridiagonalTimeMass &z = of(p);
+    Vec j(static_cast<std::size_t>(z.n) * z.n, 0.0);
+    for (kiv_int c = 0; c < z.n; ++c)
+      for (kiv_int r = 0; r < z.n; ++r) j[r + static_cast<std::size_t>(c) * z.n] = z.entry_a(r, c);
+    if (z.singular) {
+      Vec xs, dx, ddx;
+      z.star(*t, xs, dx, ddx);
+      const std::size_t l = z.n - 1, nn = z.n;
+      j[l + (l - 1) * nn] = 2 * (x[l - 1] - xs[l - 1]), j[l + l * nn] = 1;
+    }
+    z.store(j, out);
+  }
+  static void FT(kiv_int *p, const kiv_int *, const double *t, const double *x, double *out) {
+    const TridiagonalTimeMass &z = of(p);
+    Vec xs, dx, ddx;
+    z.star(*t, xs, dx, ddx);
+    for (kiv_int r = 0; r < z.n; ++r) {
+      out[r] = 0;
+      for (kiv_int c = std::max<kiv_int>(0, r - 1); c <= std::min<kiv_int>(z.n - 1, r + 1); ++c)
+        out[r] += z.entry_m(*t, r, c, true) * dx[c] + z.entry_m(*t, r, c, false) * ddx[c] - z.entry_a(r, c) * dx[c];
+    }
+    const kiv_int l = z.n - 1;
+    if (z.singular) out[l] = -dx[l] - 2 * (x[l - 1] - xs[l - 1]) * dx[l - 1];
+  }
+  static void FM(kiv_int *p, const kiv_int *, const double *t, double *out) {
+    const TridiagonalTimeMass &z = of(p);
+    z.store(z.dense_m(*t, false), out);
+  }
+  static void FMT(kiv_int *p, const kiv_int *, const double *t, double *out) {
+    const TridiagonalTimeMass &z = of(p);
+    z.store(z.dense_m(*t, true), out);
+  }
+};
+
+struct TridiagonalOutcome {
+  kiv_int code;
+  Vec x;
+  double error, t, h;
+};
+
+TridiagonalOutcome run_tridiagonal(Storage s, bool singular, bool with_derivative, double eps, double t_end = 1) {
+  TridiagonalTimeMass z(16, singular, s);
+  const kiv_int n = z.n, ml = 1, mu = 1;
+  Vec x, dx, ddx;
+  z.star(0, x, dx, ddx);
+  double t0 = 0, h = 1e-4, hmin = 0, hmax = t_end, pp = 1;
+  kiv_fn_t *fmt = with_derivative ? &TridiagonalTimeMass::FMT : nullptr;
+  kiv_int code = -1;
+  const double nan = std::numeric_limits<double>::quiet_NaN();
+  if (s == Storage::dense) {
+    Vec work(static_cast<std::size_t>(kiv_work_sstfn_masst(n) + n), nan);
+    code = kiv_run_sstfn_masst(&z.pass, &TridiagonalTimeMass::F, &TridiagonalTimeMass::FJ, &TridiagonalTimeMass::FT,
+                               &TridiagonalTimeMass::FM, fmt, &n, &hmin, &hmax, &eps, &pp, x.data(), &t0, &t_end,
+                               &h, work.data());
+  } else if (s == Storage::band) {
+    Vec work(static_cast<std::size_t>(kiv_work_sstfn_masst_band(n, ml, mu) + n), nan);
+    code = kiv_run_sstfn_masst_band(&z.pass, &TridiagonalTimeMass::F, &TridiagonalTimeMass::FJ,
+                                    &TridiagonalTimeMass::FT, &TridiagonalTimeMass::FM, fmt, &ml, &mu, &n, &hmin,
+                                    &hmax, &eps, &pp, x.data(), &t0, &t_end, &h, work.data());
+  } else {
+    kiv_sparse *lu = kiv_sparse_create(n, z.colptr.data(), z.rowind.data());
+    kiv_sparse *lum = kiv_sparse_create(n, z.colptr.data(), z.rowind.data());
+    const auto nnz = static_cast<std::int64_t>(z.rowind.size());
+    Vec work(static_cast<std::size_t>(kiv_work_sstfn_masst_sparse(n, nnz) + n), nan);
+    code = kiv_run_sstfn_masst_sparse(&z.pass, &TridiagonalTimeMass::F, &TridiagonalTimeMass::FJ,
+                                      &TridiagonalTimeMass::FT, &TridiagonalTimeMass::FM, fmt, lu, lum, &n, &hmin,
+                                      &hmax, &eps, &pp, x.data(), &t0, &t_end, &h, work.data());
+    kiv_sparse_destroy(lu);
+    kiv_sparse_destroy(lum);
+  }
+  Vec xs;
+  z.star(t_end, xs, dx, ddx);
+  return {code, x, max_abs_diff(x, xs), t0, h};
+}
+
+struct TridiagonalCase {
+  bool singular, with_derivative;
+  double eps;
+};
+constexpr TridiagonalCase tridiagonal_cases[] = {
+    {false, true, 1e-5}, {false, false, 1e-5}, {false, true, 1e-9},  {false, false, 1e-9},  // 1e-9: Rodas5P
+    {true, true, 1e-5},  {true, false, 1e-5},  {true, true, 1e-9},   {true, false, 1e-9}};
+
+std::string name_of(const TridiagonalCase &c) {
+  return std::string(c.singular ? "singular" : "regular") + (c.with_derivative ? " FMT" : " differences") +
+         " eps " + std::to_string(c.eps);
+}
+
+// M(t) banded and sparse: the known solution to within two tolerance units
+// on every storage, the regular and the index-1 form.
+TEST(TimeDependentMass, AKnownSolutionIsFollowedOnEveryStorage) {
+  for (const TridiagonalCase &c : tridiagonal_cases)
+    for (Storage s : storages) {
+      SCOPED_TRACE(name_of(c) + " " + name_of(s));
+      const TridiagonalOutcome o = run_tridiagonal(s, c.singular, c.with_derivative, c.eps);
+      ASSERT_EQ(o.code, KIV_RUN_REACHED);
+      EXPECT_LE(o.error, 2 * c.eps);
+    }
+}
+
+// The banded and sparse forms take SSTFN_MASST's steps: the same end and
+// state to rounding (the three LUs round differently).
+TEST(TimeDependentMass, TheBandedAndSparseFormsAreTheDenseFormToRounding) {
+  for (const TridiagonalCase &c : tridiagonal_cases) {
+    const TridiagonalOutcome dense = run_tridiagonal(Storage::dense, c.singular, c.with_derivative, c.eps);
+    ASSERT_EQ(dense.code, KIV_RUN_REACHED);
+    for (Storage s : {Storage::band, Storage::sparse}) {
+      SCOPED_TRACE(name_of(c) + " " + name_of(s));
+      const TridiagonalOutcome o = run_tridiagonal(s, c.singular, c.with_derivative, c.eps);
+      ASSERT_EQ(o.code, KIV_RUN_REACHED);
+      EXPECT_EQ(o.t, dense.t);
+      EXPECT_LE(max_abs_diff(o.x, dense.x), 1e-12);  // rounding, well below eps; |x| <= 1.1
+      // The proposed step follows the measure, whose last bits at eps =
+      // 1e-9 are a relative 1e-5 of it (measured up to 1.1e-5).
+      EXPECT_NEAR(o.h, dense.h, 1e-4 * std::fabs(dense.h));
+    }
+  }
+}
+
+// The structured forms' work sizes, and what fails their calls: a band
+// outside [0, N-1]; a null second handle, the first handle twice, or a second
+// handle of another pattern.
+TEST(TimeDependentMass, StructuredWorkSizesAndRefusals) {
+  EXPECT_EQ(kiv_work_sstfn_masst_band(10, 1, 2), (8 + 12 + 23) * 10);
+  EXPECT_EQ(kiv_work_sstfn_masst_band(10, 10, 0), -1);
+  EXPECT_EQ(kiv_work_sstfn_masst_band(0, 0, 0), -1);
+  EXPECT_EQ(kiv_work_sstfn_masst_sparse(10, 28), 6 * 28 + 17 * 10);
+  EXPECT_EQ(kiv_work_sstfn_masst_sparse(10, -1), -1);
+
+  TridiagonalTimeMass z(16, false, Storage::band);
+  const kiv_int n = z.n;
+  Vec x0, dx, ddx;
+  z.star(0, x0, dx, ddx);
+  double hmin = 0, hmax = 1, eps = 1e-6, pp = 1;
+  Vec work(static_cast<std::size_t>(kiv_work_sstfn_masst_band(n, n - 1, n - 1)), 0.0);
+  for (kiv_int ml : {-1, 16}) {
+    SCOPED_TRACE("ml " + std::to_string(ml));
+    const kiv_int mu = 1;
+    double t0 = 0, h = 1e-3;
+    kiv_int status = -1;
+    Vec x = x0;
+    SSTFN_MASST_BAND(&z.pass, &TridiagonalTimeMass::F, &TridiagonalTimeMass::FJ, nullptr, &TridiagonalTimeMass::FM,
+                     nullptr, &ml, &mu, &n, &hmin, &hmax, &eps, &pp, x.data(), &t0, &h, work.data(), &status);
+    EXPECT_EQ(status, KIV_STATUS_FAILED);
+    EXPECT_EQ(x, x0);
+  }
+
+  z.storage = Storage::sparse;
+  kiv_sparse *lu = kiv_sparse_create(n, z.colptr.data(), z.rowind.data());
+  Index diagonal_start(n + 1), diagonal_row(n);
+  for (kiv_int i = 0; i <= n; ++i) diagonal_start[i] = i;
+  for (kiv_int i = 0; i < n; ++i) diagonal_row[i] = i;
+  kiv_sparse *other = kiv_sparse_create(n, diagonal_start.data(), diagonal_row.data());
+  for (kiv_sparse *lum : {static_cast<kiv_sparse *>(nullptr), lu, other}) {
+    double t0 = 0, h = 1e-3;
+    kiv_int status = -1;
+    Vec x = x0;
+    SSTFN_MASST_SPARSE(&z.pass, &TridiagonalTimeMass::F, &TridiagonalTimeMass::FJ, nullptr, &TridiagonalTimeMass::FM,
+                       nullptr, lu, lum, &n, &hmin, &hmax, &eps, &pp, x.data(), &t0, &h, work.data(), &status);
+    EXPECT_EQ(status, KIV_STATUS_FAILED);
+    EXPECT_EQ(x, x0);
+  }
+  kiv_sparse_destroy(other);
+  kiv_sparse_destroy(lu);
+}
+
 }  // namespace
 }  // namespace kiv::test

@@ -133,6 +133,52 @@ function test_mass (built)
   at = [0.1, 0.77, 1.5];
   err = max (max (abs (ivpEval (sol, at) - [exp(-at); exp(-2 * at)])));
   tally = check (tally, err < 100 * 1e-8, 'ivpEval of the singular M(t) solution: %.3g off', err);
+
+  % A finite-element-like tridiagonal M(t) (N = 100), returned sparse, on a
+  % banded and a sparse W: f = M(t) x*' + A (x - x*) with A the stiff second
+  % difference, so that x*(t) = e^-t sin(pi z) + cos(2t + z)/10 solves it.
+  % Within 100 tolerances of x* at T on every W, and the banded and sparse
+  % runs the dense run's steps: the same count, the states to rounding.
+  N = 100;
+  z = (1:N)' / (N + 1);
+  e = ones (N, 1);
+  A = (N + 1)^2 * spdiags ([e, -2 * e, e], -1:1, N, N);
+  M_fe = @(t) spdiags ([(1 + 0.2 * cos(t)) / 6 * e, 2 / 3 * (2 + sin(t + z)), (1 + 0.3 * t) / 6 * e], -1:1, N, N);
+  x_fe = @(t) exp(-t) * sin(pi * z) + cos(2 * t + z) / 10;
+  dx_fe = @(t) -exp(-t) * sin(pi * z) - sin(2 * t + z) / 5;
+  f_fe = @(t, x) M_fe (t) * dx_fe (t) + A * (x - x_fe (t));
+  runs = struct ();
+  for solver = {'dense', 'banded', 'sparse'}
+    [t, X, ~, ~, ~, st] = ivpSolve ('ivpStiff', f_fe, [0 1], x_fe (0), 'Mass', M_fe, 'Jacobian', A, ...
+                                    'LinearSolver', solver{1}, 'RelTol', 1e-8, 'AbsTol', 1e-8);
+    err = max (abs (X(end, :)' - x_fe (1)));
+    used = 'dense';    % stats name a banded or sparse W
+    if isfield (st, 'linear_solver')
+      used = st.linear_solver;
+    end
+    tally = check (tally, t(end) == 1 && ! st.failed && err < 100 * 1e-8 && strcmp (used, solver{1}), ...
+                   'FE-like M(t), %s W: %.3g off x* at T (linear solver %s)', solver{1}, err, used);
+    runs.(solver{1}) = struct ('x', X(end, :), 'steps', st.steps);
+  end
+  for solver = {'banded', 'sparse'}
+    r = runs.(solver{1});
+    gap = max (abs (r.x - runs.dense.x));
+    % rounding: measured 3e-12, a hundredth of the tolerance
+    tally = check (tally, r.steps == runs.dense.steps && gap < 1e-10, ...
+                   'FE-like M(t), %s W against the dense W: %d steps to %d, states %.3g apart', ...
+                   solver{1}, r.steps, runs.dense.steps, gap);
+  end
+  % 'auto' keeps the structure with M(t) (a sparse W from N = 64), and an
+  % M(t) that leaves the pattern later ends the run naming Mass.
+  [~, ~, ~, ~, ~, st] = ivpSolve ('ivpStiff', f_fe, [0 0.1], x_fe (0), 'Mass', M_fe, 'Jacobian', A, ...
+                                  'RelTol', 1e-6, 'AbsTol', 1e-6);
+  tally = check (tally, isfield (st, 'linear_solver') && strcmp (st.linear_solver, 'sparse'), ...
+                 'auto with M(t): a sparse W');
+  M_leaves = @(t) M_fe (t) + sparse (1, N, t, N, N);
+  [got, id] = message_of (@() ivpSolve ('ivpStiff', f_fe, [0 0.1], x_fe (0), 'Mass', M_leaves, 'Jacobian', A, ...
+                                        'LinearSolver', 'sparse'));
+  tally = check (tally, strcmp (id, 'ivp:solve:result') && ! isempty (strfind (got, 'Mass returned a nonzero entry (1, 100)')), ...
+                 'M(t) outside the pattern: %s (%s)', got, id);
   [got, id] = message_of (@() ivpSolve ('ivpStiff', @(t, x) -x, [0 1], [1; 1], 'Mass', @mass_grows));
   tally = check (tally, strncmp (got, 'ivpSolve: Mass must return a 2-by-2 matrix; at t = ', 51) ...
                  && ! isempty (strfind (got, 'it returned a 3-by-3 double array')) && strcmp (id, 'ivp:solve:result'), ...
@@ -404,7 +450,6 @@ function test_mass (built)
     {'ivpExpo', anon, [0 1], 1, 'Mass', 2}, 'ivpSolve: Mass (argument 6): ivpExpo takes no mass matrix; ivpStiff and ivpStiffA take M x'' = f (M constant, full or sparse; M(t) with ivpStiff).'
     {'Tsit5', anon, [0 1], 1, odeset('Mass', 2)}, 'ivpSolve: Mass (a field of the options, argument 5): Tsit5 takes no mass matrix; ivpStiff and ivpStiffA take M x'' = f (M constant, full or sparse; M(t) with ivpStiff).'
     {'ivpStiffA', @(x) -x, [0 1], 1, 'Mass', @(t) 2}, 'ivpSolve: Mass M(t) makes x'' = f(x) depend on t: ivpStiffA takes a constant mass matrix; use ivpStiff for M(t).'
-    {'ivpStiff', anon, [0 1], [1; 1], 'Mass', @(t) eye(2), 'LinearSolver', 'sparse'}, 'ivpSolve: LinearSolver ''sparse'' with Mass M(t): M(t) is solved with a dense W; give a constant mass matrix for a banded or sparse W.'
     {'ivpStiff', anon, [0 1], [1; 1], 'Mass', @(t, x) eye(2)}, 'ivpSolve: Mass (@(t, x) eye (2)) takes (t, x): a mass matrix that depends on the state, M(t, x), is not supported (MStateDependence ''weak'' or ''strong''); if it does not depend on x, give MStateDependence ''none'' (it is then called with x0) or make it M(t).'
     {'ivpStiff', anon, [0 1], [1; 1], 'Mass', eye(3)}, 'ivpSolve: Mass (argument 6) must be a real finite 2-by-2 matrix (full or sparse) or a function M(t).'
     {'ivpStiff', anon, [0 1], [1; 1], 'Mass', @(t) eye(3)}, 'ivpSolve: Mass must return a real finite 2-by-2 matrix; at t = 0 it did not.'
