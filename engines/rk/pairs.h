@@ -50,14 +50,19 @@ struct Controller {
 //   Solving ODE I, 2nd ed., section II.4, (4.13) and the text after it (facmin
 //   0.2, facmax 10, as in Hairer's DOPRI5), and no growth after a rejection
 //   (ibid., as in DOPRI5 and DOP853).
-// - safety 0.6 (Hairer's codes 0.9, Octave's ode45 0.38^(1/5) = 0.82): chosen
-//   by measure (bench/pairs/controller_study.m) on bench/pairs' six problems
-//   with the three pairs: the calls at equal
-//   accuracy fall with the safety factor from 0.9 (more rejected tries) to
-//   0.6 and rise again below it; a PI controller (Gustafsson; beta 0.02 to
-//   0.08 with safety 0.7 or 0.9, as DOPRI5's beta 0.04) and an RMS norm (as
-//   Hairer's) both cost more calls at equal accuracy there.
-inline constexpr double safety = 0.6;
+// - safety 0.7 (Hairer's codes 0.9, Octave's ode45 0.38^(1/5) = 0.82): by
+//   measure (bench/pairs/controller_study.m) on bench/pairs' six problems
+//   with the three pairs, the calls at equal accuracy fall with the safety
+//   factor from 0.9 (more rejected tries) to 0.6 and rise again below it,
+//   the worst row against ode45 0.82 at 0.7 and 0.80 at 0.6; but where the
+//   steps are held by stability, 0.6 costs far more (DOP853 over
+//   bench/auto's problem that stiffens at t = 5, RelTol 1e-9: 169,654 calls
+//   at 0.6, 119,690 at 0.7; the automatic call 12,519 and 4,193, its pair's
+//   steps held so far below the boundary that stiffness shows late). A PI
+//   controller (Gustafsson; beta 0.02 to 0.08 with safety 0.7 or 0.9, as
+//   DOPRI5's beta 0.04) and an RMS norm (as Hairer's) both cost more calls
+//   at equal accuracy there.
+inline constexpr double safety = 0.7;
 inline constexpr double least = 0.2;
 inline constexpr double most = 10.0;
 
