@@ -132,13 +132,15 @@ function test_pairs (built)
     % Van der Pol (mu = 1) from [2; 0], against the same tolerances given:
     % the same steps but for the last bits of AbsTol / RelTol, which the
     % first steps' error estimates (near rounding) magnify to about 1e-7 of
-    % a step in the 32-bit build; against RelTol 1e-6 and 1e-8, other steps.
+    % a step in the 32-bit build, and then to a step more or less (the ends
+    % within tolerances of each other); against RelTol 1e-6 and 1e-8, other
+    % steps.
     vdp = @(t, x) [x(2); (1 - x(1)^2) * x(2) - x(1)];
     [t1, x1, ~, ~, ~, s1] = ivpSolve (p.name, vdp, [0 3], [2; 0]);
     [t2, x2, ~, ~, ~, s2] = ivpSolve (p.name, vdp, [0 3], [2; 0], 'RelTol', 1e-7, 'AbsTol', 2e-9, 'Refine', 1);
     [~, ~, ~, ~, ~, looser] = ivpSolve (p.name, vdp, [0 3], [2; 0], 'RelTol', 1e-6, 'AbsTol', 2e-8, 'Refine', 1);
     [~, ~, ~, ~, ~, tighter] = ivpSolve (p.name, vdp, [0 3], [2; 0], 'RelTol', 1e-8, 'AbsTol', 2e-10, 'Refine', 1);
-    same = abs (s1.steps - s2.steps) <= 1 && max (abs (x1(end, :) - x2(end, :))) <= 1e-9 * max (abs (x1(:)));
+    same = abs (s1.steps - s2.steps) <= 1 && max (abs (x1(end, :) - x2(end, :))) <= 1e-6 * max (abs (x1(:)));
     tally = check (tally, same && looser.steps < s1.steps && tighter.steps > s1.steps, ...
                    '%s: the defaults are not RelTol 1e-7, AbsTol 1e-7 max|x0| / 100 (%d steps; given: %d; 1e-6: %d, 1e-8: %d)', ...
                    p.name, s1.steps, s2.steps, looser.steps, tighter.steps);
