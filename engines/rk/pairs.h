@@ -57,7 +57,7 @@ struct Controller {
 //   the worst row against ode45 0.82 at 0.7 and 0.80 at 0.6; but where the
 //   steps are held by stability, 0.6 costs far more (DOP853 over
 //   bench/auto's problem that stiffens at t = 5, RelTol 1e-9: 169,654 calls
-//   at 0.6, 119,690 at 0.7; the automatic call 12,519 and 4,193, its pair's
+//   at 0.6, 119,702 at 0.7; the automatic call 12,519 and 5,565, its pair's
 //   steps held so far below the boundary that stiffness shows late). A PI
 //   controller (Gustafsson; beta 0.02 to 0.08 with safety 0.7 or 0.9, as
 //   DOPRI5's beta 0.04) and an RMS norm (as Hairer's) both cost more calls
