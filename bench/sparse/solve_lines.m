@@ -9,15 +9,7 @@ function solve_lines (problem, points, solve_eps, repeats, folder)
   % a run: N, how the Jacobian was given, Eps, steps, calls of f, calls of
   % J, error at T (largest difference over the reference's largest
   % component), time (s).
-  if strcmp (problem, 'heat2d')
-    rhs = @heat2d_rhs;
-    jac = @heat2d_jac;
-    T = 1;
-  else
-    rhs = @brusselator_rhs;
-    jac = @brusselator_jac;
-    T = 10;
-  end
+  [rhs, jac, T] = sparse_problem_functions (problem);
   lines = fopen (fullfile (folder, [problem '_ivpsolve.txt']), 'w');
   for p = 1:numel (points)
     if strcmp (problem, 'heat2d')

@@ -35,7 +35,7 @@ function versus_ode15s (problem, points, engine_eps, ode15s_tol, repeats)
   if nargin < 5 || isempty (repeats)
     repeats = 3;
   end
-  [rhs, jac, T] = problem_functions (problem);
+  [rhs, jac, T] = sparse_problem_functions (problem);
   sizes = zeros (size (points));
   % Times by tolerance and N, for the growth exponents.
   kiv_times = NaN (numel (engine_eps), numel (points));
@@ -112,18 +112,6 @@ function versus_ode15s (problem, points, engine_eps, ode15s_tol, repeats)
       fprintf ('| ode15s | RelTol = AbsTol %.0e | %s |\n', ode15s_tol(k), ...
                number_or_dash (slope (sizes(from), ode_times(k, from)), '%.2f'));
     end
-  end
-end
-
-function [rhs, jac, T] = problem_functions (problem)
-  if strcmp (problem, 'heat2d')
-    rhs = @heat2d_rhs;
-    jac = @heat2d_jac;
-    T = 1;
-  else
-    rhs = @brusselator_rhs;
-    jac = @brusselator_jac;
-    T = 10;
   end
 end
 

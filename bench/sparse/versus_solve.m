@@ -41,15 +41,7 @@ function versus_solve (problem, points, solve_eps, peer_tol, repeats, lsode_upto
   if nargin < 6 || isempty (lsode_upto)
     lsode_upto = 1600;
   end
-  if strcmp (problem, 'heat2d')
-    rhs = @heat2d_rhs;
-    jac = @heat2d_jac;
-    T = 1;
-  else
-    rhs = @brusselator_rhs;
-    jac = @brusselator_jac;
-    T = 10;
-  end
+  [rhs, jac, T] = sparse_problem_functions (problem);
   sizes = zeros (size (points));
   solve_times = NaN (3, numel (solve_eps), numel (points));
   peer_times = NaN (3, numel (peer_tol), numel (points));
