@@ -17,7 +17,6 @@ function pairs_versus (tolerances, budget)
   if (nargin < 2)
     budget = 20;
   end
-  global IVP_COUNTED IVP_COUNTS
   targets = 10 .^ (-4:-1:-10);
   pairs = {'SRKTS5', 'SRKDP8', 'SRKVN9'};
   decades = abs (log10 (tolerances) - round (log10 (tolerances))) < 1e-9;   % the extension table's columns
@@ -29,7 +28,6 @@ function pairs_versus (tolerances, budget)
     [reference, grid_reference] = reference_of (p, grid);
     scale = max (1, max (abs (reference)));
     error_of = @(x) max (abs (x(:) - reference)) / scale;
-    fh = str2func (p.rhs);
     runs = struct ();
     % The pairs: calls from the MEX's count, time as the median of three.
     for k = 1:numel (pairs)
@@ -56,55 +54,7 @@ function pairs_versus (tolerances, budget)
     end
     % Octave's solvers: calls from a counted run, time from a run on the
     % function itself.
-    for s = {'ode45', 'ode23'}
-      solver = str2func (s{1});
-      r = zeros (0, 3);
-      for tol = tolerances
-        if (strcmp (s{1}, 'ode23') && tol < 1e-8)
-          break;   % ode23 needs millions of calls below (hours in Octave)
-        end
-        opts = odeset ('RelTol', tol, 'AbsTol', tol);
-        IVP_COUNTED = struct ('f', p.rhs, 'jac', []);
-        IVP_COUNTS = struct ('f', 0, 'jac', 0);
-        [~, y] = solver (@(t, x) counted (t, x), [0, T], p.x0, opts);
-        calls = IVP_COUNTS.f;
-        if (calls > 2e6)
-          break;
-        end
-        tic;
-        [~, ~] = solver (fh, [0, T], p.x0, opts);
-        seconds = toc;
-        r(end+1, :) = [error_of(y(end, :)'), seconds, calls];
-        if (seconds > budget)
-          break;
-        end
-      end
-      runs.(s{1}) = r;
-    end
-    r = zeros (0, 3);
-    lsode_options ('integration method', 'adams');
-    lsode_options ('step limit', 1e6);
-    for tol = tolerances
-      lsode_options ('relative tolerance', tol);
-      lsode_options ('absolute tolerance', tol);
-      IVP_COUNTED = struct ('f', p.rhs, 'jac', []);
-      IVP_COUNTS = struct ('f', 0, 'jac', 0);
-      try
-        y = lsode (@(x, t) counted (t, x), p.x0, [0, T]);
-      catch
-        fprintf (stderr, '  lsode at %.0e: %s\n', tol, lasterr ());
-        continue;   % lsode gives up (excess work) at this tolerance
-      end
-      calls = IVP_COUNTS.f;
-      tic;
-      y_timed = lsode (@(x, t) fh (t, x), p.x0, [0, T]);
-      seconds = toc;
-      r(end+1, :) = [error_of(y(end, :)'), seconds, calls];
-      if (seconds > budget)
-        break;
-      end
-    end
-    runs.lsode = r;
+    runs = octave_peer_runs (p, T, tolerances, budget, error_of, runs);
     % The rows at equal accuracy.
     for target = targets
       c = struct (); t = struct ();

@@ -24,7 +24,6 @@ function solve_pairs (which, tolerances, budget)
   if (nargin < 3)
     budget = 20;
   end
-  global IVP_COUNTED IVP_COUNTS
   targets = 10 .^ (-4:-1:-10);
   pairs = {'Tsit5', 'DOP853', 'Vern9'};
   entries = {'SRKTS5', 'SRKDP8', 'SRKVN9'};
@@ -86,55 +85,7 @@ function solve_pairs (which, tolerances, budget)
       end
     end
     cost_rows{end+1} = sprintf ('| %s | ivpRK through ivpSolve against ivpRK |%s', p.name, sprintf (' %.2f |', costs(decades)));
-    for s = {'ode45', 'ode23'}
-      solver = str2func (s{1});
-      r = zeros (0, 3);
-      for tol = tolerances
-        if (strcmp (s{1}, 'ode23') && tol < 1e-8)
-          break;
-        end
-        opts = odeset ('RelTol', tol, 'AbsTol', tol);
-        IVP_COUNTED = struct ('f', p.rhs, 'jac', []);
-        IVP_COUNTS = struct ('f', 0, 'jac', 0);
-        [~, y] = solver (@(t, x) counted (t, x), [0, T], p.x0, opts);
-        calls = IVP_COUNTS.f;
-        if (calls > 2e6)
-          break;
-        end
-        tic;
-        [~, ~] = solver (fh, [0, T], p.x0, opts);
-        seconds = toc;
-        r(end+1, :) = [error_of(y(end, :)'), seconds, calls];
-        if (seconds > budget)
-          break;
-        end
-      end
-      runs.(s{1}) = r;
-    end
-    r = zeros (0, 3);
-    lsode_options ('integration method', 'adams');
-    lsode_options ('step limit', 1e6);
-    for tol = tolerances
-      lsode_options ('relative tolerance', tol);
-      lsode_options ('absolute tolerance', tol);
-      IVP_COUNTED = struct ('f', p.rhs, 'jac', []);
-      IVP_COUNTS = struct ('f', 0, 'jac', 0);
-      try
-        y = lsode (@(x, t) counted (t, x), p.x0, [0, T]);
-      catch
-        fprintf (stderr, '  lsode at %.0e: %s\n', tol, lasterr ());
-        continue;
-      end
-      calls = IVP_COUNTS.f;
-      tic;
-      y_timed = lsode (@(x, t) fh (t, x), p.x0, [0, T]);
-      seconds = toc;
-      r(end+1, :) = [error_of(y(end, :)'), seconds, calls];
-      if (seconds > budget)
-        break;
-      end
-    end
-    runs.lsode = r;
+    runs = octave_peer_runs (p, T, tolerances, budget, error_of, runs);
     for target = targets
       c = struct (); t = struct ();
       for s = [{'ode45', 'ode23', 'lsode'}, pairs]

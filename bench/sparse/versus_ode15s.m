@@ -19,12 +19,9 @@ function versus_ode15s (problem, points, engine_eps, ode15s_tol, repeats)
   if nargin < 1 || isempty (problem)
     problem = 'brusselator';
   end
+  [rhs, jac, T, default_points] = sparse_problem_functions (problem);
   if nargin < 2 || isempty (points)
-    if strcmp (problem, 'heat2d')
-      points = [16 32 64 128];
-    else
-      points = 100 * 2.^(0:6);
-    end
+    points = default_points;
   end
   if nargin < 3 || isempty (engine_eps)
     engine_eps = [1e-4 1e-5 1e-6];
@@ -35,7 +32,6 @@ function versus_ode15s (problem, points, engine_eps, ode15s_tol, repeats)
   if nargin < 5 || isempty (repeats)
     repeats = 3;
   end
-  [rhs, jac, T] = sparse_problem_functions (problem);
   sizes = zeros (size (points));
   % Times by tolerance and N, for the growth exponents.
   kiv_times = NaN (numel (engine_eps), numel (points));

@@ -22,12 +22,9 @@ function versus_solve (problem, points, solve_eps, peer_tol, repeats, lsode_upto
   if nargin < 1 || isempty (problem)
     problem = 'brusselator';
   end
+  [rhs, jac, T, default_points] = sparse_problem_functions (problem);
   if nargin < 2 || isempty (points)
-    if strcmp (problem, 'heat2d')
-      points = [16 32 64 128];
-    else
-      points = 100 * 2.^(0:6);
-    end
+    points = default_points;
   end
   if nargin < 3 || isempty (solve_eps)
     solve_eps = [1e-4 1e-5 1e-6];
@@ -41,7 +38,6 @@ function versus_solve (problem, points, solve_eps, peer_tol, repeats, lsode_upto
   if nargin < 6 || isempty (lsode_upto)
     lsode_upto = 1600;
   end
-  [rhs, jac, T] = sparse_problem_functions (problem);
   sizes = zeros (size (points));
   solve_times = NaN (3, numel (solve_eps), numel (points));
   peer_times = NaN (3, numel (peer_tol), numel (points));
